@@ -1,0 +1,100 @@
+// The client of the Dunelo.TV JSON API: the account, the session, every service call,
+// the channel catalogue, stream URLs and the programme guide.
+//
+// One object serves every host thread at once. The cookie jar and the channel cache are
+// guarded by their own small locks, never held across an unrelated request.
+#pragma once
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "http_transport.h"
+#include "request_text.h"
+#include "service_endpoints.h"
+
+struct DuneloChannel {
+  std::int32_t id = 0;
+  std::string name;
+  std::string iconPath;
+  bool isRadio = false;
+  std::string groupName;
+};
+
+struct DuneloEpgEntry {
+  std::string title;
+  std::int32_t startTime = 0;
+  std::int32_t endTime = 0;
+};
+
+// Thrown by the constructor when the first login fails.
+class AuthFailedException : public std::exception {};
+
+using ChannelList = std::vector<DuneloChannel>;
+
+// The add-on always uses the defaults; tests point the client elsewhere and shorten the waits.
+struct DuneloOptions {
+  std::string apiBaseUrl = kApiBaseUrl;
+  HttpLimits limits;
+};
+
+class DuneloTV {
+ public:
+  using Options = DuneloOptions;
+
+  DuneloTV(const std::string& login, const std::string& password, Options options = Options());
+  ~DuneloTV();
+  DuneloTV(const DuneloTV&) = delete;
+  DuneloTV& operator=(const DuneloTV&) = delete;
+
+  bool Login(const std::string& login, const std::string& password);
+  void Logout();
+  std::string CallApiFunction(const std::string& name, const ParameterMap& parameters);
+  std::string SendHttpRequest(const std::string& url, const ParameterMap& cookies);
+  static std::size_t CurlWriteData(char* data, std::size_t size, std::size_t count, void* answer);
+
+  // The channel cache, filled once by the first successful fetch. The snapshot never
+  // changes once it holds a channel; an empty one means "ask again next time".
+  std::shared_ptr<const ChannelList> GetChannelList();
+  std::set<std::string> GetGroupList();
+
+  std::string GetUrl(std::int32_t channelId);
+
+  std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t dayTime);
+  std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
+
+ private:
+  // An answer text with its parse, so that callers do not parse it a second time.
+  struct ApiAnswer {
+    std::string text;
+    bool parsed = false;
+    Json::Value root;
+  };
+  ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters);
+  ApiAnswer Send(const std::string& url, const ParameterMap& cookies);
+  void Relogin(std::uint64_t loginsSeen);
+  ParameterMap CookieSnapshot(std::uint64_t* loginsSeen) const;
+  ChannelList FetchChannelList();
+
+  const Options m_options;
+  HttpTransport m_transport;
+
+  const std::string m_login;
+  const std::string m_password;
+
+  mutable std::mutex m_cookiesMutex;
+  ParameterMap m_cookies;         // guarded by m_cookiesMutex
+  std::uint64_t m_logins = 0;     // login attempts finished; guarded by m_cookiesMutex
+  std::mutex m_reloginMutex;      // one re-login at a time; the others wait and reuse it
+
+  std::mutex m_channelsMutex;
+  std::shared_ptr<const ChannelList> m_channels;  // guarded by m_channelsMutex
+  std::uint64_t m_channelFetches = 0;             // guarded by m_channelsMutex
+  std::mutex m_channelFetchMutex;                 // one channel list request at a time
+};

@@ -1,0 +1,71 @@
+// The programme guide: one "epg" request per UTC calendar date, joined into a window.
+#include <climits>
+#include <ctime>
+
+#include "DuneloTV.h"
+#include "json_reader.h"
+
+namespace {
+constexpr std::int32_t kDaySeconds = 86400;
+
+// "DDMMYY" of the UTC date of `time`; nothing for a time without a calendar date.
+std::optional<std::string> DayCode(std::int32_t time) {
+  const std::time_t t = time;
+  std::tm date{};
+  if (!gmtime_r(&t, &date)) return std::nullopt;
+  char code[10];
+  if (std::strftime(code, sizeof code, "%d%m%y", &date) == 0) return std::nullopt;
+  return std::string(code);
+}
+
+std::optional<DuneloEpgEntry> ReadEntry(const Json::Value& element) {
+  auto title = json::MemberText(element, "progname");
+  const auto start = json::MemberInt(element, "ut_start");
+  const auto end = json::MemberInt(element, "ut_end");
+  if (!title || !start || !end) return std::nullopt;
+  return DuneloEpgEntry{std::move(*title), *start, *end};
+}
+
+// The first position whose time, as picked by `timeOf`, is greater than `bound`; else the end.
+template <typename TimeOf>
+std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t bound, TimeOf timeOf) {
+  std::size_t i = 0;
+  while (i < day.size() && !(timeOf(day[i]) > bound)) ++i;
+  return i;
+}
+}  // namespace
+
+std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t dayTime) {
+  std::vector<DuneloEpgEntry> day;
+  const auto code = DayCode(dayTime);
+  if (!code) return day;
+  const ApiAnswer answer = CallApi("epg", {{"cid", std::to_string(channelId)}, {"day", *code}});
+  if (!answer.parsed) return day;
+  // Entries of a type the conversions refuse are left out; the well-formed ones stay.
+  for (const Json::Value* element : json::MemberElements(answer.root, "epg")) {
+    if (auto entry = ReadEntry(*element)) day.push_back(std::move(*entry));
+  }
+  return day;
+}
+
+std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start,
+                                             std::int32_t end) {
+  std::vector<DuneloEpgEntry> window;
+  for (std::int32_t dayTime = start; dayTime < end;) {
+    if (!DayCode(dayTime)) break;
+    const std::vector<DuneloEpgEntry> day = GetEpg(channelId, dayTime);
+    if (day.empty()) break;
+    const std::size_t runStart =
+        FirstAfter(day, start, [](const DuneloEpgEntry& e) { return e.startTime; });
+    const std::size_t runEnd =
+        FirstAfter(day, end, [](const DuneloEpgEntry& e) { return e.endTime; });
+    // A run that ends before it starts (a window inside one programme, an unsorted day)
+    // contributes nothing.
+    if (runStart < runEnd)
+      window.insert(window.end(), day.begin() + runStart, day.begin() + runEnd);
+    // The last day of the 32-bit time range: one more step would wrap around.
+    if (dayTime > INT_MAX - kDaySeconds) break;
+    dayTime += kDaySeconds;
+  }
+  return window;
+}

@@ -1,0 +1,39 @@
+// The add-on helper: the registration with the host's libXBMC_addon, through which the
+// add-on reads its settings and shows notifications.
+#pragma once
+
+#include "host/helper_library.h"
+#include "host/pvr_api.h"
+
+namespace ADDON {
+
+class CHelper_libXBMC_addon {
+ public:
+  CHelper_libXBMC_addon() = default;
+  // Teardown: unregisters (with a null registration block if none came) and closes the library.
+  ~CHelper_libXBMC_addon();
+  CHelper_libXBMC_addon(const CHelper_libXBMC_addon&) = delete;
+  CHelper_libXBMC_addon& operator=(const CHelper_libXBMC_addon&) = delete;
+
+  bool RegisterMe(void* callbacks);
+  // value: a buffer of 1024 bytes for a text setting.
+  bool GetSetting(const char* name, void* value);
+  void QueueNotification(queue_msg level, const char* format, ...)
+      __attribute__((format(printf, 3, 4)));
+
+ private:
+  using RegisterFn = void* (*)(void*);
+  using UnregisterFn = void (*)(void*, void*);
+  using GetSettingFn = bool (*)(void*, void*, const char*, void*);
+  using NotificationFn = void (*)(void*, void*, int, const char*);
+
+  HelperLibrary m_library;
+  void* m_callbacks = nullptr;
+  void* m_registration = nullptr;
+  RegisterFn m_registerMe = nullptr;
+  UnregisterFn m_unregisterMe = nullptr;
+  GetSettingFn m_getSetting = nullptr;
+  NotificationFn m_queueNotification = nullptr;
+};
+
+}  // namespace ADDON

@@ -1,0 +1,87 @@
+#include "http_transport.h"
+
+#include <memory>
+
+namespace {
+// Idle handles kept for reuse; more concurrent requests get handles of their own.
+constexpr std::size_t kMaxIdleHandles = 8;
+
+struct SlistFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
+
+bool AbandonedForBound(CURLcode code) {
+  return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_WRITE_ERROR ||
+         code == CURLE_FILESIZE_EXCEEDED;
+}
+}  // namespace
+
+HttpTransport::HttpTransport(HttpLimits limits) : m_limits(limits) {}
+
+HttpTransport::~HttpTransport() {
+  for (CURL* handle : m_idle) curl_easy_cleanup(handle);
+}
+
+CURL* HttpTransport::Acquire() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_idle.empty()) {
+      CURL* handle = m_idle.back();
+      m_idle.pop_back();
+      return handle;
+    }
+  }
+  return curl_easy_init();
+}
+
+void HttpTransport::Release(CURL* handle) {
+  // Reset drops every option but keeps the handle's open connections for the next request.
+  curl_easy_reset(handle);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_idle.size() < kMaxIdleHandles) {
+      m_idle.push_back(handle);
+      return;
+    }
+  }
+  curl_easy_cleanup(handle);
+}
+
+void HttpTransport::Get(const std::string& url, const std::string& cookieHeader,
+                        curl_write_callback writer, std::string* answer) {
+  answer->clear();
+  CURL* handle = Acquire();
+  if (!handle) return;
+  struct Lease {
+    HttpTransport* pool;
+    CURL* handle;
+    ~Lease() { pool->Release(handle); }
+  } lease{this, handle};
+
+  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writer);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, answer);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, m_limits.connectTimeoutMs);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_limits.stallTimeoutS);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_limits.totalTimeoutS);
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
+
+  // A custom Cookie header is withheld by libcurl after a redirect to another host, which
+  // CURLOPT_COOKIE is not: the session id must not leave the service.
+  HeaderList headers;
+  if (!cookieHeader.empty()) {
+    headers.reset(curl_slist_append(nullptr, ("Cookie: " + cookieHeader).c_str()));
+    if (!headers) return;
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  }
+
+  const CURLcode result = curl_easy_perform(handle);
+  if (AbandonedForBound(result)) answer->clear();
+}

@@ -1,0 +1,50 @@
+// Lenient, never-throwing reading of the service's JSON answers.
+//
+// JsonCpp throws on lookups in and conversions of values of the wrong type, and
+// on deep nesting. The service's answers nest a few levels only, so parsing stops
+// far below what a small host thread stack holds, and every read goes through the
+// conversions below, which answer "refused" (an empty optional) instead of throwing.
+#pragma once
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace json {
+
+// Nesting deeper than this is not an answer of the service: the parse fails.
+constexpr unsigned kMaxNesting = 64;
+
+// Parses one document, comments tolerated. False on any syntax error or too deep nesting.
+bool Parse(const std::string& text, Json::Value& root) noexcept;
+
+// The member `key` of an object, or null for an absent member or a null value;
+// refused for any other value.
+std::optional<const Json::Value*> Member(const Json::Value& value, const char* key);
+
+// string: itself; null: ""; true/false: "true"/"false"; numbers: decimal text;
+// refused for arrays and objects.
+std::optional<std::string> AsText(const Json::Value& value);
+
+// integers and reals (truncated toward zero) within the signed 32-bit range;
+// null: 0; true/false: 1/0; refused otherwise.
+std::optional<std::int32_t> AsInt(const Json::Value& value);
+
+// true/false: itself; null: false; numbers: not zero; refused otherwise.
+std::optional<bool> AsBool(const Json::Value& value);
+
+// The elements of an array, or the member values of an object in ascending byte
+// order of their keys; nothing for any other value.
+std::vector<const Json::Value*> Elements(const Json::Value& value);
+
+// Member lookups chained with a conversion: refused if either step refuses.
+std::optional<std::string> MemberText(const Json::Value& object, const char* key);
+std::optional<std::int32_t> MemberInt(const Json::Value& object, const char* key);
+std::optional<bool> MemberBool(const Json::Value& object, const char* key);
+// The elements of a member (see Elements); nothing when the lookup is refused.
+std::vector<const Json::Value*> MemberElements(const Json::Value& object, const char* key);
+
+}  // namespace json

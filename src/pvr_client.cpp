@@ -1,0 +1,244 @@
+// The PVR function table: the fixed answers and the entry points that publish channels,
+// groups, members, stream URLs and the guide through the host's transfer functions.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "addon.h"
+#include "host_records.h"
+#include "version.h"
+
+namespace {
+const char* const kApiVersion = "1.6.0";
+const char* const kBackendName = "Dunelo.TV";
+const char* const kConnectionString = "";
+constexpr int kCurrentClientChannel = 10;
+
+// Nothing escapes into the host: a failure inside an entry point gives its safe answer.
+template <typename Result, typename Body>
+Result Guarded(Result fallback, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+bool Running() { return g_duneloTV != nullptr && g_pvr != nullptr; }
+
+std::int32_t ToServiceTime(time_t t) {
+  if (t < INT_MIN) return INT_MIN;
+  if (t > INT_MAX) return INT_MAX;
+  return static_cast<std::int32_t>(t);
+}
+
+// --- fixed answers ---------------------------------------------------------------------------
+
+const char* GetPVRAPIVersion() { return kApiVersion; }
+const char* GetMininumPVRAPIVersion() { return kApiVersion; }
+const char* GetBackendName() { return kBackendName; }
+const char* GetBackendVersion() { return DUNELO_VERSION; }
+const char* GetConnectionString() { return kConnectionString; }
+
+PVR_ERROR GetAddonCapabilities(PVR_ADDON_CAPABILITIES* capabilities) {
+  if (!capabilities) return PVR_ERROR_NO_ERROR;
+  capabilities->bSupportsEPG = true;
+  capabilities->bSupportsTV = true;
+  capabilities->bSupportsRadio = true;
+  capabilities->bSupportsRecordings = false;
+  capabilities->bSupportsTimers = false;
+  capabilities->bSupportsChannelGroups = true;
+  capabilities->bSupportsChannelScan = false;
+  capabilities->bHandlesInputStream = false;
+  capabilities->bHandlesDemuxing = false;
+  capabilities->bSupportsRecordingFolders = false;
+  capabilities->bSupportsRecordingPlayCount = false;
+  capabilities->bSupportsLastPlayedPosition = false;
+  return PVR_ERROR_NO_ERROR;
+}
+
+PVR_ERROR GetStreamProperties(PVR_STREAM_PROPERTIES*) { return PVR_ERROR_NOT_IMPLEMENTED; }
+PVR_ERROR GetDriveSpace(long long*, long long*) { return PVR_ERROR_NOT_IMPLEMENTED; }
+PVR_ERROR CallMenuHook(const PVR_MENUHOOK&) { return PVR_ERROR_NOT_IMPLEMENTED; }
+PVR_ERROR DialogChannelScan() { return PVR_ERROR_NOT_IMPLEMENTED; }
+PVR_ERROR NotImplementedForChannel(const PVR_CHANNEL&) { return PVR_ERROR_NOT_IMPLEMENTED; }
+int GetRecordingsAmount() { return -2; }
+PVR_ERROR NotImplementedForHandle(ADDON_HANDLE) { return PVR_ERROR_NOT_IMPLEMENTED; }
+PVR_ERROR NotImplementedForRecording(const PVR_RECORDING&) { return PVR_ERROR_NOT_IMPLEMENTED; }
+PVR_ERROR NotImplementedForRecordingValue(const PVR_RECORDING&, int) {
+  return PVR_ERROR_NOT_IMPLEMENTED;
+}
+int GetRecordingLastPlayedPosition(const PVR_RECORDING&) { return -1; }
+int GetTimersAmount() { return -1; }
+PVR_ERROR NotImplementedForTimer(const PVR_TIMER&) { return PVR_ERROR_NOT_IMPLEMENTED; }
+PVR_ERROR DeleteTimer(const PVR_TIMER&, bool) { return PVR_ERROR_NOT_IMPLEMENTED; }
+bool RefuseChannel(const PVR_CHANNEL&) { return false; }
+bool RefuseRecording(const PVR_RECORDING&) { return false; }
+void DoNothing() {}
+int ReadStream(unsigned char*, unsigned int) { return -1; }
+long long SeekStream(long long, int) { return -1; }
+long long NoStreamPosition() { return -1; }
+int GetCurrentClientChannel() { return kCurrentClientChannel; }
+PVR_ERROR SignalStatus(PVR_SIGNAL_STATUS&) { return PVR_ERROR_NOT_IMPLEMENTED; }
+DemuxPacket* DemuxRead() { return nullptr; }
+unsigned int GetChannelSwitchDelay() { return 0; }
+bool No() { return false; }
+void PauseStream(bool) {}
+bool SeekTime(int, bool, double*) { return false; }
+void SetSpeed(int) {}
+
+// --- channels, groups, members, stream URL ----------------------------------------------------
+
+int GetChannelsAmount() {
+  return Guarded(0, [] { return Running() ? static_cast<int>(g_duneloTV->GetChannelList()->size()) : 0; });
+}
+
+PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
+  return Guarded(PVR_ERROR_NO_ERROR, [&] {
+    if (!Running()) return PVR_ERROR_NO_ERROR;
+    const auto channels = g_duneloTV->GetChannelList();
+    PVR_CHANNEL record;
+    for (const DuneloChannel& channel : *channels) {
+      if (channel.isRadio != radio) continue;
+      std::memset(&record, 0, sizeof record);
+      record.iUniqueId = static_cast<unsigned int>(channel.id);
+      record.bIsRadio = channel.isRadio;
+      CopyText(record.strChannelName, channel.name);
+      std::snprintf(record.strStreamURL, sizeof record.strStreamURL, "pvr://stream/%d", channel.id);
+      CopyText(record.strIconPath, kSiteRootUrl + channel.iconPath);
+      g_pvr->TransferChannelEntry(handle, &record);
+    }
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+int GetChannelGroupsAmount() {
+  return Guarded(0, [] { return Running() ? static_cast<int>(g_duneloTV->GetGroupList().size()) : 0; });
+}
+
+PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
+  return Guarded(PVR_ERROR_NO_ERROR, [&] {
+    if (radio || !Running()) return PVR_ERROR_NO_ERROR;
+    PVR_CHANNEL_GROUP record;
+    for (const std::string& name : g_duneloTV->GetGroupList()) {
+      std::memset(&record, 0, sizeof record);
+      CopyText(record.strGroupName, name);
+      g_pvr->TransferChannelGroup(handle, &record);
+    }
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+PVR_ERROR GetChannelGroupMembers(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP& group) {
+  return Guarded(PVR_ERROR_NO_ERROR, [&] {
+    if (!Running()) return PVR_ERROR_NO_ERROR;
+    const std::string name(group.strGroupName, strnlen(group.strGroupName, sizeof group.strGroupName));
+    const auto channels = g_duneloTV->GetChannelList();
+    PVR_CHANNEL_GROUP_MEMBER record;
+    for (const DuneloChannel& channel : *channels) {
+      if (channel.groupName != name) continue;
+      std::memset(&record, 0, sizeof record);
+      CopyText(record.strGroupName, name);
+      record.iChannelUniqueId = static_cast<unsigned int>(channel.id);
+      g_pvr->TransferChannelGroupMember(handle, &record);
+    }
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+const char* GetLiveStreamURL(const PVR_CHANNEL& channel) {
+  return Guarded<const char*>(nullptr, [&]() -> const char* {
+    if (!Running()) return nullptr;
+    std::string url = g_duneloTV->GetUrl(static_cast<std::int32_t>(channel.iUniqueId));
+    if (url.empty()) return nullptr;
+    return g_currentURL.Keep(std::move(url));
+  });
+}
+
+// --- guide -------------------------------------------------------------------------------------
+
+PVR_ERROR GetEPGForChannel(ADDON_HANDLE handle, const PVR_CHANNEL& channel, time_t start, time_t end) {
+  return Guarded(PVR_ERROR_NO_ERROR, [&] {
+    if (!Running()) return PVR_ERROR_NO_ERROR;
+    const auto channelId = static_cast<std::int32_t>(channel.iUniqueId);
+    const std::vector<DuneloEpgEntry> entries =
+        g_duneloTV->GetEpg(channelId, ToServiceTime(start), ToServiceTime(end));
+    EPG_TAG tag;
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+      const DuneloEpgEntry& entry = entries[position];
+      std::memset(&tag, 0, sizeof tag);
+      tag.iUniqueBroadcastId = channel.iUniqueId + static_cast<unsigned int>(position);
+      tag.strTitle = entry.title.c_str();
+      tag.iChannelNumber = channel.iUniqueId;
+      tag.startTime = entry.startTime;
+      tag.endTime = entry.endTime;
+      g_pvr->TransferEpgEntry(handle, &tag);
+    }
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+}  // namespace
+
+DUNELO_EXPORT void get_addon(PVRClient* table) {
+  if (!table) return;
+  table->GetPVRAPIVersion = GetPVRAPIVersion;
+  table->GetMininumPVRAPIVersion = GetMininumPVRAPIVersion;
+  table->GetAddonCapabilities = GetAddonCapabilities;
+  table->GetStreamProperties = GetStreamProperties;
+  table->GetBackendName = GetBackendName;
+  table->GetBackendVersion = GetBackendVersion;
+  table->GetConnectionString = GetConnectionString;
+  table->GetDriveSpace = GetDriveSpace;
+  table->CallMenuHook = CallMenuHook;
+  table->GetEPGForChannel = GetEPGForChannel;
+  table->GetChannelGroupsAmount = GetChannelGroupsAmount;
+  table->GetChannelGroups = GetChannelGroups;
+  table->GetChannelGroupMembers = GetChannelGroupMembers;
+  table->DialogChannelScan = DialogChannelScan;
+  table->GetChannelsAmount = GetChannelsAmount;
+  table->GetChannels = GetChannels;
+  table->DeleteChannel = NotImplementedForChannel;
+  table->RenameChannel = NotImplementedForChannel;
+  table->MoveChannel = NotImplementedForChannel;
+  table->DialogChannelSettings = NotImplementedForChannel;
+  table->DialogAddChannel = NotImplementedForChannel;
+  table->GetRecordingsAmount = GetRecordingsAmount;
+  table->GetRecordings = NotImplementedForHandle;
+  table->DeleteRecording = NotImplementedForRecording;
+  table->RenameRecording = NotImplementedForRecording;
+  table->SetRecordingPlayCount = NotImplementedForRecordingValue;
+  table->SetRecordingLastPlayedPosition = NotImplementedForRecordingValue;
+  table->GetRecordingLastPlayedPosition = GetRecordingLastPlayedPosition;
+  table->GetTimersAmount = GetTimersAmount;
+  table->GetTimers = NotImplementedForHandle;
+  table->AddTimer = NotImplementedForTimer;
+  table->DeleteTimer = DeleteTimer;
+  table->UpdateTimer = NotImplementedForTimer;
+  table->OpenLiveStream = RefuseChannel;
+  table->CloseLiveStream = DoNothing;
+  table->ReadLiveStream = ReadStream;
+  table->SeekLiveStream = SeekStream;
+  table->PositionLiveStream = NoStreamPosition;
+  table->LengthLiveStream = NoStreamPosition;
+  table->GetCurrentClientChannel = GetCurrentClientChannel;
+  table->SwitchChannel = RefuseChannel;
+  table->SignalStatus = SignalStatus;
+  table->GetLiveStreamURL = GetLiveStreamURL;
+  table->OpenRecordedStream = RefuseRecording;
+  table->CloseRecordedStream = DoNothing;
+  table->ReadRecordedStream = ReadStream;
+  table->SeekRecordedStream = SeekStream;
+  table->PositionRecordedStream = NoStreamPosition;
+  table->LengthRecordedStream = NoStreamPosition;
+  table->DemuxReset = DoNothing;
+  table->DemuxAbort = DoNothing;
+  table->DemuxFlush = DoNothing;
+  table->DemuxRead = DemuxRead;
+  table->GetChannelSwitchDelay = GetChannelSwitchDelay;
+  table->CanPauseStream = No;
+  table->PauseStream = PauseStream;
+  table->CanSeekStream = No;
+  table->SeekTime = SeekTime;
+  table->SetSpeed = SetSpeed;
+}
