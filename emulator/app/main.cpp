@@ -1,0 +1,79 @@
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "emulator/service_emulator.h"
+
+namespace {
+
+// Written beside the target and renamed into place, so a waiting script never reads half a number.
+void WritePortFile(const std::string& path, int port) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << port << '\n';
+    if (!out.flush()) {
+      throw std::runtime_error("cannot write " + temporary);
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+emulator::ServiceEmulator::Options EmulatorOptions(const emulator_app::ProgramOptions& program) {
+  emulator::ServiceEmulator::Options options;
+  if (program.largeLineup) {
+    options.lineup = emulator::LargeLineup(program.channels);
+  }
+  if (!program.accounts.empty()) {
+    options.accounts = program.accounts;
+  }
+  options.now = program.now;
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string program = argc > 0 ? argv[0] : "dunelo-emulator";
+  emulator_app::ProgramOptions options;
+  try {
+    options = emulator_app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const emulator_app::UsageError& error) {
+    std::cerr << program << ": " << error.what() << " (see --help)\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << emulator_app::UsageText(program);
+    return 0;
+  }
+
+  // Blocked before any thread exists, so only sigwait below ever sees them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);  // a client hanging up mid-answer must not end the server
+
+  try {
+    emulator::ServiceEmulator service(EmulatorOptions(options));
+    const int port = service.Start(options.port, options.bindAddress);
+    if (!options.portFile.empty()) {
+      WritePortFile(options.portFile, port);
+    }
+    std::cout << "listening on " << options.bindAddress << ":" << port << std::endl;
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    service.Stop();
+  } catch (const std::exception& error) {
+    std::cerr << program << ": " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace emulator {
+
+struct Channel {
+  int id = 0;
+  std::string name;
+  std::string icon;  // path on the service host, may be empty
+  bool isVideo = true;  // false: radio
+};
+
+struct Group {
+  std::string name;
+  std::vector<Channel> channels;
+};
+
+// A channel may be listed in more than one group; it keeps its id in each.
+struct Lineup {
+  std::vector<Group> groups;
+};
+
+// The line-up the demo account sees: a few hundred channels, TV and radio,
+// some listed twice, names in several scripts.
+Lineup StandardLineup();
+
+// Thousands of plainly named channels, for load and benchmark runs.
+Lineup LargeLineup(int channelCount = 5000);
+
+// Every distinct channel once, in first-listed order.
+std::vector<Channel> DistinctChannels(const Lineup& lineup);
+
+}  // namespace emulator

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "emulator/service_emulator.h"
+#include "random_tokens.h"
+#include "session_store.h"
+
+namespace emulator {
+
+// What the real service does with a request: accounts, sessions and the API functions.
+class ServiceBackend {
+ public:
+  ServiceBackend(const Lineup& lineup, int64_t fixedNow,
+                 std::vector<std::pair<std::string, std::string>> accounts,
+                 std::string sidName);
+
+  Answer Handle(const RecordedRequest& request);
+
+  void AddAccount(const std::string& login, const std::string& password);
+  void SetSidName(const std::string& name);
+  void ExpireSessions();
+  size_t LiveSessions() const;
+
+ private:
+  Answer Login(const RecordedRequest& request);
+  Answer Logout(const CookiePairs& cookies);
+  Answer GetUrl(const RecordedRequest& request);
+  Answer Epg(const RecordedRequest& request);
+  bool FindChannel(const RecordedRequest& request, int* id) const;
+  int64_t Now() const;
+
+  const std::string channelListBody_;  // the line-up never changes, so render it once
+  const std::unordered_set<int> channelIds_;
+  const int64_t fixedNow_;
+
+  mutable std::mutex mutex_;  // guards accounts_ and sidName_
+  std::vector<std::pair<std::string, std::string>> accounts_;
+  std::string sidName_;
+
+  SessionStore sessions_;
+  RandomTokens tokens_;
+};
+
+}  // namespace emulator

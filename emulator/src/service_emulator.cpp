@@ -1,0 +1,200 @@
+#include "emulator/service_emulator.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "fault_answers.h"
+#include "fault_plan.h"
+#include "handler_table.h"
+#include "http_listener.h"
+#include "request_log.h"
+#include "request_target.h"
+#include "service_backend.h"
+#include "stop_signal.h"
+
+namespace emulator {
+namespace {
+
+RecordedRequest Describe(const httplib::Request& request) {
+  RecordedRequest recorded;
+  const RequestTarget target = ParseRequestTarget(request.target);
+  recorded.function = target.function;
+  recorded.target = request.target;
+  recorded.host = request.get_header_value("Host");
+  recorded.rawQuery = target.rawQuery;
+  recorded.params = ParseQuery(target.rawQuery);
+  const size_t cookieHeaders = request.get_header_value_count("Cookie");
+  recorded.hasCookieHeader = cookieHeaders > 0;
+  for (size_t i = 0; i < cookieHeaders; ++i) {
+    recorded.cookieHeader += (i > 0 ? "; " : "") + request.get_header_value("Cookie", i);
+  }
+  recorded.peer = request.remote_addr + ":" + std::to_string(request.remote_port);
+  return recorded;
+}
+
+std::string AbsoluteUrl(const RecordedRequest& request) {
+  if (request.target.rfind("http://", 0) == 0 || request.target.rfind("https://", 0) == 0) {
+    return request.target;
+  }
+  return "http://" + request.host + request.target;
+}
+
+}  // namespace
+
+class ServiceEmulator::Impl {
+ public:
+  explicit Impl(Options options)
+      : lineup_(std::move(options.lineup)),
+        threads_(options.threads),
+        backend_(lineup_, options.now, std::move(options.accounts),
+                 std::move(options.sidName)) {}
+
+  ~Impl() { Stop(); }
+
+  int Start(int port, const std::string& address) {
+    std::lock_guard<std::mutex> lock(lifecycle_);
+    stop_.Reset();
+    const int bound = listener_.Start(
+        address, port, threads_,
+        [this](const httplib::Request& request, httplib::Response& response) {
+          Serve(request, response);
+        });
+    port_ = bound;
+    return bound;
+  }
+
+  void Stop() {
+    std::lock_guard<std::mutex> lock(lifecycle_);
+    stop_.Raise();
+    listener_.Stop();
+  }
+
+  void Serve(const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest recorded = Describe(request);
+    log_.Record(recorded);
+    if (recorded.function.empty()) {
+      // Where a redirect sends the client: not the API, just a page.
+      WriteAnswer({200, "Nothing to see here.\n", "text/plain", {}}, response);
+      return;
+    }
+    const std::string url = AbsoluteUrl(recorded);
+    if (std::optional<Deviation> deviation = plan_.Take(recorded.function, url)) {
+      if (const Answer* scripted = std::get_if<Answer>(&*deviation)) {
+        WriteAnswer(*scripted, response);
+        return;
+      }
+      const Fault fault = std::get<Fault>(*deviation);
+      if (fault == Fault::RedirectLoop) {
+        plan_.KeepLooping(url);
+      }
+      FaultContext context;
+      context.stop = &stop_;
+      context.stallDuration = plan_.StallDuration();
+      context.trickleInterval = plan_.TrickleInterval();
+      context.redirectTarget = plan_.RedirectTarget();
+      context.requestUrl = url;
+      context.normalAnswer = [this, &recorded] { return Normal(recorded); };
+      WriteFault(fault, context, response);
+      return;
+    }
+    WriteAnswer(Normal(recorded), response);
+  }
+
+  Answer Normal(const RecordedRequest& recorded) {
+    if (const Handler handler = handlers_.Find(recorded.function)) {
+      return handler(recorded);
+    }
+    return backend_.Handle(recorded);
+  }
+
+  const Lineup lineup_;
+  const int threads_;
+  ServiceBackend backend_;
+  FaultPlan plan_;
+  HandlerTable handlers_;
+  RequestLog log_;
+  StopSignal stop_;
+  std::atomic<int> port_{0};
+
+ private:
+  std::mutex lifecycle_;
+  HttpListener listener_;  // last: stopped before anything its handlers use goes away
+};
+
+ServiceEmulator::ServiceEmulator() : ServiceEmulator(Options()) {}
+
+ServiceEmulator::ServiceEmulator(Options options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+ServiceEmulator::~ServiceEmulator() = default;
+
+int ServiceEmulator::Start(int port, const std::string& bindAddress) {
+  return impl_->Start(port, bindAddress);
+}
+
+void ServiceEmulator::Stop() { impl_->Stop(); }
+
+int ServiceEmulator::Port() const { return impl_->port_; }
+
+std::string ServiceEmulator::ProxyUrl() const {
+  return "http://127.0.0.1:" + std::to_string(Port());
+}
+
+std::string ServiceEmulator::BaseUrl() const { return ProxyUrl() + "/v2.0/json/"; }
+
+void ServiceEmulator::AddAccount(const std::string& login, const std::string& password) {
+  impl_->backend_.AddAccount(login, password);
+}
+
+void ServiceEmulator::SetSidName(const std::string& name) { impl_->backend_.SetSidName(name); }
+
+void ServiceEmulator::ExpireSessions() { impl_->backend_.ExpireSessions(); }
+
+size_t ServiceEmulator::LiveSessions() const { return impl_->backend_.LiveSessions(); }
+
+void ServiceEmulator::InjectFault(Fault fault, int count, const std::string& function) {
+  impl_->plan_.Add(function, fault, count);
+}
+
+void ServiceEmulator::SetStallDuration(std::chrono::milliseconds d) {
+  impl_->plan_.SetStallDuration(d);
+}
+
+void ServiceEmulator::SetTrickleInterval(std::chrono::milliseconds d) {
+  impl_->plan_.SetTrickleInterval(d);
+}
+
+void ServiceEmulator::SetRedirectTarget(const std::string& url) {
+  impl_->plan_.SetRedirectTarget(url);
+}
+
+void ServiceEmulator::ScriptAnswer(const std::string& function, Answer answer, int count) {
+  impl_->plan_.Add(function, std::move(answer), count);
+}
+
+void ServiceEmulator::SetHandler(const std::string& function,
+                                 std::function<Answer(const RecordedRequest&)> handler) {
+  impl_->handlers_.Set(function, std::move(handler));
+}
+
+void ServiceEmulator::ClearHandlers() { impl_->handlers_.Clear(); }
+
+void ServiceEmulator::ClearFaults() { impl_->plan_.Clear(); }
+
+std::vector<RecordedRequest> ServiceEmulator::Requests() const { return impl_->log_.All(); }
+
+size_t ServiceEmulator::CountRequests(const std::string& function) const {
+  return impl_->log_.Count(function);
+}
+
+size_t ServiceEmulator::Connections() const { return impl_->log_.DistinctPeers(); }
+
+void ServiceEmulator::ClearRequests() { impl_->log_.Clear(); }
+
+void ServiceEmulator::SetRequestObserver(std::function<void(const RecordedRequest&)> observer) {
+  impl_->log_.SetObserver(std::move(observer));
+}
+
+const Lineup& ServiceEmulator::GetLineup() const { return impl_->lineup_; }
+
+}  // namespace emulator

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace emulator {
+
+// Lets deliberately slow answers end at once when the server stops.
+class StopSignal {
+ public:
+  void Raise();
+  void Reset();
+  bool Raised() const;
+  // Sleeps for `duration`; returns false early if the signal is raised.
+  bool SleepFor(std::chrono::milliseconds duration) const;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool raised_ = false;
+};
+
+}  // namespace emulator

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <httplib.h>
+
+namespace emulator {
+
+// httplib's request path lazily initialises function-local statics. The library
+// is not built for ThreadSanitizer, which therefore cannot see that this is
+// synchronised and reports a race when two workers meet those statics at once.
+// Serving requests in memory on the starting thread, before any worker exists,
+// does the initialisation where thread creation orders it before every worker.
+class WarmedServer : public httplib::Server {
+ public:
+  // Runs a few requests through the registered handlers, on this thread. The
+  // caller has them answer trivially; warm-up requests ask for shape "plain" or
+  // "provider" in the query, the latter to be answered through a content provider.
+  void WarmUp();
+};
+
+}  // namespace emulator

@@ -1,0 +1,190 @@
+// The programme guide as the host receives it.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "support/addon_test.h"
+
+namespace {
+using emulator::Answer;
+using testsupport::AddonTest;
+using testsupport::kToday;
+
+constexpr int64_t kDay = 86400;
+constexpr int64_t kMidnight = 1363305600;  // 15 March 2013, 00:00:00 UTC
+
+class GuideTest : public AddonTest {
+ protected:
+  void SetUp() override {
+    AddonTest::SetUp();
+    ASSERT_EQ(ADDON_STATUS_OK, Start());
+    service->ClearRequests();
+  }
+  // Serves `days` by day code; unknown days get an empty list.
+  void ServeDays(std::map<std::string, std::string> days) {
+    service->SetHandler("epg", [days](const emulator::RecordedRequest& r) {
+      Answer answer;
+      const auto day = days.find(r.params.find("day")->second);
+      answer.body = day == days.end() ? R"({"epg":[]})" : R"({"epg":[)" + day->second + "]}";
+      return answer;
+    });
+  }
+  std::vector<std::string> AskedDays() {
+    std::vector<std::string> days;
+    for (const auto& r : service->Requests()) days.push_back(r.params.find("day")->second);
+    return days;
+  }
+  static std::vector<std::string> Titles(const hostkit::Collector& c) {
+    std::vector<std::string> titles;
+    for (const auto& e : c.epg) titles.push_back(e.title);
+    return titles;
+  }
+};
+
+const char* const kAbc = R"({"progname":"A","ut_start":1000,"ut_end":2000},
+                            {"progname":"B","ut_start":2000,"ut_end":3000},
+                            {"progname":"C","ut_start":3000,"ut_end":4000})";
+
+TEST_F(GuideTest, RunsAreChosenByStrictComparisonsWithTheWindow) {
+  ServeDays({{"010170", kAbc}});
+  const std::tuple<time_t, time_t, std::vector<std::string>> cases[] = {
+      {1000, 5000, {"B", "C"}}, {999, 3000, {"A", "B"}}, {2000, 3000, {}}, {0, 3500, {"A", "B"}}};
+  for (const auto& [start, end, titles] : cases)
+    EXPECT_EQ(titles, Titles(Guide(7, start, end))) << start << "-" << end;
+  for (const auto& r : service->Requests()) EXPECT_EQ("cid=7&day=010170", r.rawQuery);
+  EXPECT_EQ(4u, service->Requests().size());
+}
+
+TEST_F(GuideTest, EmptyWindowsAskNothing) {
+  EXPECT_TRUE(Guide(7, kToday, kToday).epg.empty());
+  EXPECT_TRUE(Guide(7, kToday + 1, kToday).epg.empty());
+  EXPECT_EQ(0u, service->Requests().size());
+  Guide(7, kToday, kToday + 1);
+  EXPECT_EQ((std::vector<std::string>{"150313"}), AskedDays());
+}
+
+TEST_F(GuideTest, DayCodesAreUtcDatesWhateverTheLocalZone) {
+  const char* saved = getenv("TZ");
+  const std::string previous = saved ? saved : "";
+  for (const char* zone : {"America/New_York", "Asia/Tokyo", "Pacific/Kiritimati"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    service->ClearRequests();
+    for (time_t t : {time_t(0), time_t(1363303800), time_t(1363305600)}) Guide(7, t, t + 1);
+    EXPECT_EQ((std::vector<std::string>{"010170", "140313", "150313"}), AskedDays()) << zone;
+  }
+  saved ? setenv("TZ", previous.c_str(), 1) : unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(GuideTest, StepsByDaysFromStartAndStopsAtTheFirstEmptyDate) {
+  auto entry = [](const char* title, int64_t start) {
+    return std::string(R"({"progname":")") + title + R"(","ut_start":)" + std::to_string(start) +
+           R"(,"ut_end":)" + std::to_string(start + 3600) + "}";
+  };
+  ServeDays({{"150313", entry("d1", kToday + 60)},
+             {"160313", entry("d2", kToday + kDay)},
+             {"180313", entry("d4", kToday + 3 * kDay)}});
+  EXPECT_EQ((std::vector<std::string>{"d1", "d2"}), Titles(Guide(100, kToday, kToday + 4 * kDay)));
+  EXPECT_EQ((std::vector<std::string>{"150313", "160313", "170313"}), AskedDays());
+
+  // From 10:00 on the 15th to 10:00 on the 17th the 17th is not asked for.
+  service->ClearRequests();
+  Guide(100, kMidnight + 36000, kMidnight + 2 * kDay + 36000);
+  EXPECT_EQ((std::vector<std::string>{"150313", "160313"}), AskedDays());
+}
+
+TEST_F(GuideTest, EmptyOrReversedRunsDoNotEndTheLoop) {
+  ServeDays({{"150313", R"({"progname":"long","ut_start":1363305600,"ut_end":1363500000})"},
+             {"160313", R"({"progname":"next","ut_start":1363395600,"ut_end":1363399200})"}});
+  // Inside one long programme the first date's run is reversed; the next date still counts.
+  EXPECT_EQ((std::vector<std::string>{"next"}), Titles(Guide(5, kToday, kToday + kDay + 1)));
+  EXPECT_EQ(2u, service->Requests().size());
+}
+
+TEST_F(GuideTest, BroadcastIdsCountAcrossDatesFromTheChannelId) {
+  ServeDays({{"150313", R"({"progname":"a","ut_start":1363352400,"ut_end":1363356000},
+                           {"progname":"b","ut_start":1363356000,"ut_end":1363392000})"},
+             {"160313", R"({"progname":"b","ut_start":1363356000,"ut_end":1363392000},
+                           {"progname":"c","ut_start":1363392000,"ut_end":1363395600})"}});
+  const auto guide = Guide(100, kToday, kToday + kDay + 7200);
+  ASSERT_EQ((std::vector<std::string>{"a", "b", "b", "c"}), Titles(guide));
+  for (unsigned i = 0; i < guide.epg.size(); ++i) {
+    EXPECT_EQ(100 + i, guide.epg[i].tag.iUniqueBroadcastId);
+    EXPECT_EQ(100u, guide.epg[i].tag.iChannelNumber);
+  }
+  EXPECT_EQ(1363352400, guide.epg[0].tag.startTime);
+  EXPECT_EQ(1363356000, guide.epg[0].tag.endTime);
+  const auto wrapped = Guide(0xFFFFFFFFu, kToday, kToday + kDay + 7200);
+  ASSERT_EQ(4u, wrapped.epg.size());
+  EXPECT_EQ(0u, wrapped.epg[1].tag.iUniqueBroadcastId);  // modulo 2^32
+}
+
+TEST_F(GuideTest, EntriesConvertLenientlyAndEveryOtherFieldStaysZero) {
+  ServeDays({{"311269", R"({"ut_start":1000.7,"ut_end":2000},
+                           {"progname":42,"ut_start":-1000.7,"ut_end":true},
+                           {"progname":"no times"},
+                           {"progname":["bad"],"ut_start":1,"ut_end":2},
+                           {"progname":"bad","ut_start":"1","ut_end":2},
+                           {"progname":"bad","ut_start":1e12,"ut_end":2},
+                           "not an entry",
+                           {"progname":"last","ut_start":7,"ut_end":8})"}});
+  const auto guide = Guide(3, -5000, 4000);
+  ASSERT_EQ((std::vector<std::string>{"", "42", "no times", "last"}), Titles(guide));
+  EXPECT_FALSE(guide.epg[0].titleWasNull);
+  EXPECT_EQ(1000, guide.epg[0].tag.startTime);
+  EXPECT_EQ(-1000, guide.epg[1].tag.startTime);
+  EXPECT_EQ(1, guide.epg[1].tag.endTime);
+  EXPECT_EQ(0, guide.epg[2].tag.startTime);
+  EXPECT_EQ(0, guide.epg[2].tag.endTime);
+  for (const auto& e : guide.epg) {
+    EPG_TAG rest = e.tag;
+    rest.iUniqueBroadcastId = 0;
+    rest.strTitle = nullptr;
+    rest.iChannelNumber = 0;
+    rest.startTime = 0;
+    rest.endTime = 0;
+    const EPG_TAG zero{};
+    EXPECT_EQ(0, std::memcmp(&rest, &zero, sizeof rest));
+  }
+}
+
+TEST_F(GuideTest, AnswersWithoutEntriesEndTheWindow) {
+  for (const char* body : {R"({})", R"({"epg":null})", R"({"epg":[]})", R"({"epg":"x"})", "[]", "", "{"}) {
+    service->ClearRequests();
+    Answer answer;
+    answer.body = body;
+    service->ScriptAnswer("epg", answer);
+    EXPECT_TRUE(Guide(3, kToday, kToday + 3 * kDay).epg.empty()) << body;
+    EXPECT_EQ(1u, service->Requests().size()) << body;
+  }
+}
+
+TEST_F(GuideTest, HostTimesOutsideTheServiceRangeAreClampedAndNeverWrap) {
+  service->SetHandler("epg", [](const emulator::RecordedRequest&) {
+    Answer answer;
+    answer.body = R"({"epg":[{"progname":"x","ut_start":1,"ut_end":2}]})";
+    return answer;
+  });
+  Guide(3, time_t(INT_MAX) - 100, time_t(1) << 40);
+  EXPECT_EQ((std::vector<std::string>{"190138"}), AskedDays());  // 19 January 2038, then no wrap
+  service->ClearRequests();
+  Guide(3, -(time_t(1) << 40), time_t(INT_MIN) + 10);
+  EXPECT_EQ((std::vector<std::string>{"131201"}), AskedDays());  // 13 December 1901
+}
+
+TEST_F(GuideTest, EmulatorGuideOfADayArrivesInOrder) {
+  const auto guide = Guide(101, kMidnight, kMidnight + kDay);
+  ASSERT_GT(guide.epg.size(), 5u);
+  const auto expected = emulator::GuideForDate(101, kMidnight);
+  // The programmes crossing either midnight are left out: one starts at or before the window,
+  // the other ends after it.
+  ASSERT_EQ(expected.size() - 2, guide.epg.size());
+  for (size_t i = 0; i < guide.epg.size(); ++i) {
+    EXPECT_EQ(expected[i + 1].title, guide.epg[i].title);
+    EXPECT_EQ(expected[i + 1].start, guide.epg[i].tag.startTime);
+  }
+}
+}  // namespace

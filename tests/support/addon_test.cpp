@@ -1,0 +1,93 @@
+#include "support/addon_test.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+
+hostkit::AddonLibrary& AddonTest::Addon() {
+  static hostkit::AddonLibrary addon;
+  return addon;
+}
+
+emulator::ServiceEmulator::Options AddonTest::EmulatorOptions() const {
+  emulator::ServiceEmulator::Options options;
+  options.now = kToday;
+  return options;
+}
+
+void AddonTest::SetUp() {
+  service = std::make_unique<emulator::ServiceEmulator>(EmulatorOptions());
+  service->Start();
+  // libcurl honours the standard proxy variable: every request of the add-on lands here.
+  setenv("http_proxy", service->ProxyUrl().c_str(), 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  host = std::make_unique<hostkit::RecordingHost>();
+  host->SetSetting("login", "demo");
+  host->SetSetting("password", "demo");
+}
+
+void AddonTest::TearDown() {
+  Stop();
+  service->Stop();
+}
+
+ADDON_STATUS AddonTest::Start() {
+  const ADDON_STATUS status = Addon().Create(host->Callbacks(), host->Properties());
+  started = status == ADDON_STATUS_OK;
+  return status;
+}
+
+void AddonTest::Stop() {
+  if (started) Addon().Destroy();
+  started = false;
+}
+
+hostkit::Collector AddonTest::Channels(bool radio) {
+  hostkit::Collector collector;
+  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannels(collector.Handle(), radio));
+  return collector;
+}
+
+hostkit::Collector AddonTest::Groups(bool radio) {
+  hostkit::Collector collector;
+  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannelGroups(collector.Handle(), radio));
+  return collector;
+}
+
+hostkit::Collector AddonTest::Members(const std::string& group) {
+  hostkit::Collector collector;
+  const PVR_CHANNEL_GROUP record = GroupRecord(group);
+  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannelGroupMembers(collector.Handle(), record));
+  return collector;
+}
+
+hostkit::Collector AddonTest::Guide(unsigned int channelId, time_t start, time_t end) {
+  hostkit::Collector collector;
+  const PVR_CHANNEL channel = ChannelRecord(channelId);
+  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetEPGForChannel(collector.Handle(), channel, start, end));
+  return collector;
+}
+
+std::string AddonTest::StreamUrl(unsigned int channelId) {
+  const PVR_CHANNEL channel = ChannelRecord(channelId);
+  const char* url = Table().GetLiveStreamURL(channel);
+  return url ? url : "(null)";
+}
+
+PVR_CHANNEL ChannelRecord(unsigned int id) {
+  PVR_CHANNEL channel;
+  std::memset(&channel, 0, sizeof channel);
+  channel.iUniqueId = id;
+  return channel;
+}
+
+PVR_CHANNEL_GROUP GroupRecord(const std::string& name) {
+  PVR_CHANNEL_GROUP group;
+  std::memset(&group, 0, sizeof group);
+  std::strncpy(group.strGroupName, name.c_str(), sizeof group.strGroupName - 1);
+  return group;
+}
+
+}  // namespace testsupport

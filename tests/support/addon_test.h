@@ -1,0 +1,49 @@
+// A test fixture that loads the add-on as XBMC does (dlopen, our stand-in helper libraries)
+// and points it at an emulator of the service on loopback through http_proxy.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "emulator/service_emulator.h"
+#include "hostkit/hostkit.h"
+
+namespace testsupport {
+
+// 15 March 2013, 12:00:00 UTC: "today" for the emulator's guide horizon.
+constexpr int64_t kToday = 1363348800;
+
+class AddonTest : public ::testing::Test {
+ protected:
+  // One add-on per process, as in XBMC: its globals outlive every test.
+  static hostkit::AddonLibrary& Addon();
+  static const PVRClient& Table() { return Addon().Table(); }
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Options for the emulator of this test; override to change the line-up or accounts.
+  virtual emulator::ServiceEmulator::Options EmulatorOptions() const;
+
+  ADDON_STATUS Start();
+  void Stop();
+
+  // One entry-point call's transfers.
+  hostkit::Collector Channels(bool radio);
+  hostkit::Collector Groups(bool radio);
+  hostkit::Collector Members(const std::string& group);
+  hostkit::Collector Guide(unsigned int channelId, time_t start, time_t end);
+  // The stream URL the add-on returns, or "(null)".
+  std::string StreamUrl(unsigned int channelId);
+
+  std::unique_ptr<emulator::ServiceEmulator> service;
+  std::unique_ptr<hostkit::RecordingHost> host;
+  bool started = false;
+};
+
+PVR_CHANNEL ChannelRecord(unsigned int id);
+PVR_CHANNEL_GROUP GroupRecord(const std::string& name);
+
+}  // namespace testsupport

@@ -1,0 +1,60 @@
+#include "commands.h"
+
+namespace pvrhost {
+
+const std::vector<Command>& AllCommands() {
+  static const std::vector<Command> commands = {InfoCommand(), ChannelsCommand(), GroupsCommand(), MembersCommand(),
+                                                UrlCommand(),  GuideCommand(),    GridCommand()};
+  return commands;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : AllCommands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::string HostUsage() {
+  std::string text =
+      "usage: pvrhost [--addon PATH] [--settings FILE] [--userdata DIR] [--helpers DIR]\n"
+      "               [--verbose 0..3] [--json] COMMAND [ARGS]\n"
+      "\n"
+      "Loads a PVR API 1.6.0 add-on the way XBMC 12 does, starts it and runs one command.\n"
+      "\n"
+      "Commands:\n";
+  for (const Command& command : AllCommands()) {
+    text += "  " + command.name + std::string(command.name.size() < 10 ? 10 - command.name.size() : 1, ' ') +
+            command.summary + "\n";
+  }
+  text +=
+      "Run 'pvrhost COMMAND --help' for a command's arguments.\n"
+      "\n"
+      "Options:\n"
+      "  --addon PATH     add-on folder (its addon.xml names the library) or library file;\n"
+      "                   default: the add-on of this build\n"
+      "  --settings FILE  settings.xml with <setting id=\"...\" value=\"...\"/> entries;\n"
+      "                   default: settings.xml in the user-data folder, if there\n"
+      "  --userdata DIR   the add-on's user-data folder; default:\n"
+      "                   ${XDG_DATA_HOME:-~/.local/share}/pvrhost/userdata/addon_data/<add-on id>\n"
+      "  --helpers DIR    where library.xbmc.addon/ and library.xbmc.pvr/ are\n"
+      "  --verbose N      add-on log shown on stderr: 0 errors (default), 1 notices,\n"
+      "                   2 information, 3 debug\n"
+      "  --json           one JSON object per line and record\n"
+      "\n"
+      "Settings: the environment (PVRHOST_SETTING_<ID>, or <NAME>_<ID> with NAME the last\n"
+      "part of the add-on id, e.g. DUNELO_LOGIN, DUNELO_PASSWORD), then the settings file,\n"
+      "then the add-on's defaults. A password still unknown is asked for at the terminal.\n"
+      "Passwords are never taken from the command line.\n"
+      "\n"
+      "Exit status: 0 done, 1 the add-on did not load or start, 2 usage error,\n"
+      "3 the command failed.\n";
+  return text;
+}
+
+std::string CommandUsage(const Command& command) {
+  return "usage: pvrhost [OPTIONS] " + command.name + (command.synopsis.empty() ? "" : " " + command.synopsis) +
+         "\n\n" + command.summary + "\n" + (command.details.empty() ? "" : "\n" + command.details);
+}
+
+}  // namespace pvrhost

@@ -1,0 +1,109 @@
+#include "console_host.h"
+
+#include <cstdio>
+
+namespace pvrhost {
+namespace {
+
+ConsoleHost& Of(void* host) { return *static_cast<ConsoleHost*>(host); }
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+const char* LogLevelName(int level) {
+  switch (level) {
+    case ADDON::LOG_DEBUG: return "debug";
+    case ADDON::LOG_INFO: return "info";
+    case ADDON::LOG_NOTICE: return "notice";
+    case ADDON::LOG_ERROR: return "error";
+    default: return "log";
+  }
+}
+
+const char* QueueLevelName(int level) {
+  switch (level) {
+    case ADDON::QUEUE_INFO: return "info";
+    case ADDON::QUEUE_WARNING: return "warning";
+    case ADDON::QUEUE_ERROR: return "error";
+    default: return "message";
+  }
+}
+
+bool Registered(void*) { return true; }
+void Unregistered(void*, bool) {}
+
+void AddonLog(void* host, int level, const char* message) { Of(host).Log(level, Text(message)); }
+
+bool AddonSetting(void* host, const char* name, void* value) { return Of(host).ReadSetting(name, value); }
+
+void AddonNotification(void* host, int level, const char* message) { Of(host).Notify(level, Text(message)); }
+
+const char* AddonString(void* host, int code) { return Of(host).LocalizedString(code); }
+
+template <typename Record, typename Store>
+void Transfer(void* host, ADDON_HANDLE handle, const Record* record, Store store) {
+  if (record == nullptr) return;
+  const bool delivered = Of(host).Sinks().Deliver(handle, [&](TransferSink& sink) { store(sink, *record); });
+  if (!delivered) Of(host).Log(ADDON::LOG_ERROR, "host: a transfer named no call in progress; dropped");
+}
+
+void TransferChannel(void* host, ADDON_HANDLE handle, const PVR_CHANNEL* channel) {
+  Transfer(host, handle, channel, [](TransferSink& sink, const PVR_CHANNEL& c) { sink.channels.push_back(c); });
+}
+
+void TransferGroup(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP* group) {
+  Transfer(host, handle, group, [](TransferSink& sink, const PVR_CHANNEL_GROUP& g) { sink.groups.push_back(g); });
+}
+
+void TransferMember(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP_MEMBER* member) {
+  Transfer(host, handle, member,
+           [](TransferSink& sink, const PVR_CHANNEL_GROUP_MEMBER& m) { sink.members.push_back(m); });
+}
+
+void TransferEpg(void* host, ADDON_HANDLE handle, const EPG_TAG* tag) {
+  Transfer(host, handle, tag, [](TransferSink& sink, const EPG_TAG& t) { sink.programmes.push_back(CopyProgramme(t)); });
+}
+
+const HostKitAddonApi kAddonApi{&Registered, &Unregistered, &AddonLog, &AddonSetting, &AddonNotification, &AddonString};
+const HostKitPvrApi kPvrApi{&Registered, &Unregistered, &TransferChannel, &TransferGroup, &TransferMember, &TransferEpg};
+
+}  // namespace
+
+ConsoleHost::ConsoleHost(std::string libBasePath, int verbosity, SettingsStore& settings, StringTable strings)
+    : libBasePath_(std::move(libBasePath)),
+      verbosity_(verbosity),
+      settings_(settings),
+      strings_(std::move(strings)),
+      block_{libBasePath_.c_str(), this, &kAddonApi, &kPvrApi} {}
+
+void ConsoleHost::SetProperties(std::string userPath, std::string clientPath) {
+  userPath_ = std::move(userPath);
+  clientPath_ = std::move(clientPath);
+  properties_.strUserPath = userPath_.c_str();
+  properties_.strClientPath = clientPath_.c_str();
+}
+
+void ConsoleHost::Log(int level, const std::string& message) {
+  // Level 3 (error) always shows; each step of verbosity adds the next lower level.
+  if (level < ADDON::LOG_ERROR - verbosity_) return;
+  std::lock_guard<std::mutex> lock(outputMutex_);
+  std::fprintf(stderr, "log [%s]: %s\n", LogLevelName(level), message.c_str());
+}
+
+void ConsoleHost::Notify(int level, const std::string& message) {
+  std::lock_guard<std::mutex> lock(outputMutex_);
+  std::fprintf(stderr, "notification [%s]: %s\n", QueueLevelName(level), message.c_str());
+}
+
+bool ConsoleHost::ReadSetting(const char* name, void* value) {
+  if (name == nullptr) return false;
+  const bool answered = settings_.Answer(name, value);
+  Log(ADDON::LOG_DEBUG, std::string("host: setting '") + name + (answered ? "' answered" : "' unknown"));
+  return answered;
+}
+
+const char* ConsoleHost::LocalizedString(int code) const {
+  const auto found = strings_.find(code);
+  return found != strings_.end() ? found->second.c_str() : nullptr;
+}
+
+}  // namespace pvrhost

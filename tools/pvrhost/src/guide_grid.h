@@ -1,0 +1,25 @@
+// The at-a-glance guide: channels down the left, time across, each programme a
+// box that starts with a bar at its start time. Every line is exactly `width`
+// display columns wide.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "transfer_sink.h"
+
+namespace pvrhost {
+
+struct GridRow {
+  std::string channelName;
+  std::vector<Programme> programmes;
+};
+
+inline constexpr int kMinimumGridWidth = 20;
+
+// Two heading lines (date and time labels, a ruler) and one line per row.
+// `width` below kMinimumGridWidth is taken as kMinimumGridWidth.
+std::vector<std::string> LayoutGrid(const std::vector<GridRow>& rows, time_t from, time_t to, int width);
+
+}  // namespace pvrhost

@@ -1,0 +1,97 @@
+#include "settings_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "password_prompt.h"
+
+namespace pvrhost {
+namespace {
+
+constexpr std::size_t kTextBufferSize = 1024;  // what the add-on hands in for a text setting
+
+void Wipe(std::string& secret) {
+  if (!secret.empty()) explicit_bzero(&secret[0], secret.size());
+  secret.clear();
+}
+
+void WipeAll(std::map<std::string, std::string>& values) {
+  for (auto& entry : values) Wipe(entry.second);
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::string addonId, SettingDeclarations declarations,
+                             std::map<std::string, std::string> userValues, bool mayPrompt)
+    : addonId_(std::move(addonId)),
+      declarations_(std::move(declarations)),
+      userValues_(std::move(userValues)),
+      mayPrompt_(mayPrompt) {}
+
+SettingsStore::~SettingsStore() {
+  WipeAll(userValues_);
+  WipeAll(prompted_);
+}
+
+void SettingsStore::SetLabels(std::map<std::string, std::string> labels) { labels_ = std::move(labels); }
+
+std::string SettingsStore::EnvironmentName(const std::string& prefix, const std::string& id) const {
+  std::string name = prefix + "_" + id;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+  return name;
+}
+
+std::optional<std::string> SettingsStore::Lookup(const std::string& id) {
+  const std::size_t dot = addonId_.rfind('.');
+  const std::string shortName = dot == std::string::npos ? addonId_ : addonId_.substr(dot + 1);
+  for (const std::string& prefix : {std::string("PVRHOST_SETTING"), shortName}) {
+    if (const char* value = std::getenv(EnvironmentName(prefix, id).c_str())) return std::string(value);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (const auto user = userValues_.find(id); user != userValues_.end()) return user->second;
+  const auto declared = declarations_.find(id);
+  std::optional<std::string> value;
+  if (declared != declarations_.end()) value = declared->second.defaultValue;
+  const bool hidden = declared != declarations_.end() ? declared->second.hidden : id == "password";
+  if (!hidden || (value && !value->empty()) || !mayPrompt_) return value;
+
+  if (const auto asked = prompted_.find(id); asked != prompted_.end()) return asked->second;
+  const auto label = labels_.find(id);
+  const std::string what = label != labels_.end() ? label->second : id;
+  std::optional<std::string> answer = PromptHidden(what + " for " + addonId_ + ": ");
+  if (!answer) return value;
+  prompted_[id] = *answer;
+  Wipe(*answer);
+  return prompted_[id];
+}
+
+bool SettingsStore::Answer(const std::string& id, void* value) {
+  if (value == nullptr) return false;
+  std::optional<std::string> text = Lookup(id);
+  if (!text) return false;
+  const auto declared = declarations_.find(id);
+  const SettingType type = declared != declarations_.end() ? declared->second.type : SettingType::Text;
+  switch (type) {
+    case SettingType::Bool:
+      *static_cast<bool*>(value) = *text == "true" || *text == "1";
+      break;
+    case SettingType::Integer:
+      *static_cast<int*>(value) = std::atoi(text->c_str());
+      break;
+    case SettingType::Number:
+      *static_cast<float*>(value) = std::strtof(text->c_str(), nullptr);
+      break;
+    case SettingType::Text: {
+      const std::size_t length = std::min(text->size(), kTextBufferSize - 1);
+      std::memcpy(value, text->data(), length);
+      static_cast<char*>(value)[length] = '\0';
+      break;
+    }
+  }
+  Wipe(*text);
+  return true;
+}
+
+}  // namespace pvrhost

@@ -1,0 +1,38 @@
+// A small, strict XML reader for the add-on's own files (addon.xml, settings.xml):
+// elements, attributes, text, comments, CDATA and character references; no DTDs.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pvrhost {
+
+class XmlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct XmlElement {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;  // in document order
+  std::vector<XmlElement> children;
+  std::string text;  // the element's own character data, joined
+
+  std::optional<std::string> Attribute(const std::string& key) const;
+  // Direct children with this name.
+  std::vector<const XmlElement*> Children(const std::string& childName) const;
+  // Every descendant with this name, depth first.
+  std::vector<const XmlElement*> Descendants(const std::string& descendantName) const;
+};
+
+// The root element; throws XmlError ("line N: ...") when the text is not well-formed.
+XmlElement ParseXml(const std::string& text);
+
+// Reads and parses a file; throws XmlError naming the file.
+XmlElement ReadXmlFile(const std::string& path);
+
+}  // namespace pvrhost
