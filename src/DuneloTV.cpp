@@ -1,20 +1,8 @@
 // The session: login, logout, the cookie jar and the one generic API call.
 #include "DuneloTV.h"
 
+#include "answer_readers.h"
 #include "json_reader.h"
-
-namespace {
-constexpr std::int32_t kSessionLostCode = 11;
-
-// An error envelope: an object with "error"; its "code" as an integer (absent or null: 0).
-bool IsSessionLost(const Json::Value& root) {
-  if (!root.isObject() || !root.isMember("error")) return false;
-  const auto error = json::Member(root, "error");
-  if (!error) return false;
-  const auto code = json::MemberInt(**error, "code");
-  return code && *code == kSessionLostCode;
-}
-}  // namespace
 
 DuneloTV::DuneloTV(const std::string& login, const std::string& password, Options options)
     : m_options(std::move(options)),
@@ -69,7 +57,7 @@ DuneloTV::ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMa
   const std::string url = m_options.apiBaseUrl + name + BuildQuery(parameters);
   std::uint64_t loginsSeen = 0;
   ApiAnswer first = Send(url, CookieSnapshot(&loginsSeen));
-  if (!first.parsed || name == "login" || !IsSessionLost(first.root)) return first;
+  if (!first.parsed || name == "login" || !answers::IsSessionLost(first.root)) return first;
 
   Relogin(loginsSeen);
   // The retry's answer is handed on whatever it holds: a second code 11 starts no re-login.
@@ -92,19 +80,12 @@ std::string DuneloTV::CallApiFunction(const std::string& name, const ParameterMa
 
 bool DuneloTV::Login(const std::string& login, const std::string& password) {
   const ApiAnswer answer = CallApi("login", {{"login", login}, {"pass", password}});
-  std::optional<std::string> sid;
-  std::optional<std::string> sidName;
-  if (answer.parsed) {
-    sid = json::MemberText(answer.root, "sid");
-    sidName = json::MemberText(answer.root, "sid_name");
-  }
-  const bool usable = sid && sidName && !sid->empty() && !sidName->empty() &&
-                      IsUsableCookieName(*sidName) && IsUsableCookieValue(*sid);
+  auto cookie = answer.parsed ? answers::ReadSessionCookie(answer.root) : std::nullopt;
 
   std::lock_guard<std::mutex> lock(m_cookiesMutex);
   ++m_logins;
-  if (!usable) return false;
-  m_cookies[*sidName] = *sid;
+  if (!cookie) return false;
+  m_cookies[cookie->first] = std::move(cookie->second);
   return true;
 }
 

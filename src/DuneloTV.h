@@ -15,28 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "dunelo_records.h"
 #include "http_transport.h"
 #include "request_text.h"
 #include "service_endpoints.h"
 
-struct DuneloChannel {
-  std::int32_t id = 0;
-  std::string name;
-  std::string iconPath;
-  bool isRadio = false;
-  std::string groupName;
-};
-
-struct DuneloEpgEntry {
-  std::string title;
-  std::int32_t startTime = 0;
-  std::int32_t endTime = 0;
-};
-
 // Thrown by the constructor when the first login fails.
 class AuthFailedException : public std::exception {};
-
-using ChannelList = std::vector<DuneloChannel>;
 
 // The add-on always uses the defaults; tests point the client elsewhere and shorten the waits.
 struct DuneloOptions {

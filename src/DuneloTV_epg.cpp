@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "DuneloTV.h"
-#include "json_reader.h"
+#include "answer_readers.h"
 
 namespace {
 constexpr std::int32_t kDaySeconds = 86400;
@@ -16,14 +16,6 @@ std::optional<std::string> DayCode(std::int32_t time) {
   char code[10];
   if (std::strftime(code, sizeof code, "%d%m%y", &date) == 0) return std::nullopt;
   return std::string(code);
-}
-
-std::optional<DuneloEpgEntry> ReadEntry(const Json::Value& element) {
-  auto title = json::MemberText(element, "progname");
-  const auto start = json::MemberInt(element, "ut_start");
-  const auto end = json::MemberInt(element, "ut_end");
-  if (!title || !start || !end) return std::nullopt;
-  return DuneloEpgEntry{std::move(*title), *start, *end};
 }
 
 // The first position whose time, as picked by `timeOf`, is greater than `bound`; else the end.
@@ -40,12 +32,7 @@ std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_
   const auto code = DayCode(dayTime);
   if (!code) return day;
   const ApiAnswer answer = CallApi("epg", {{"cid", std::to_string(channelId)}, {"day", *code}});
-  if (!answer.parsed) return day;
-  // Entries of a type the conversions refuse are left out; the well-formed ones stay.
-  for (const Json::Value* element : json::MemberElements(answer.root, "epg")) {
-    if (auto entry = ReadEntry(*element)) day.push_back(std::move(*entry));
-  }
-  return day;
+  return answer.parsed ? answers::ReadDayList(answer.root) : day;
 }
 
 std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start,

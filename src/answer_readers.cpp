@@ -1,0 +1,105 @@
+#include "answer_readers.h"
+
+#include <cctype>
+#include <climits>
+
+#include "json_reader.h"
+#include "request_text.h"
+
+namespace answers {
+namespace {
+constexpr std::int32_t kSessionLostCode = 11;
+constexpr std::size_t kServicePrefixLength = 7;
+
+// atoi's reading of a text (blanks, a sign, digits up to the first other character), except
+// that a number outside the signed 32-bit range gives no id at all instead of undefined behaviour.
+std::optional<std::int32_t> ChannelIdFromText(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
+  }
+  const long long id = negative ? -magnitude : magnitude;
+  if (id > INT_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(id);
+}
+
+std::optional<DuneloChannel> ReadChannel(const Json::Value& element, const std::string& groupName) {
+  const auto idText = json::MemberText(element, "id");
+  if (!idText) return std::nullopt;
+  const auto id = ChannelIdFromText(*idText);
+  auto name = json::MemberText(element, "name");
+  auto icon = json::MemberText(element, "icon");
+  const auto isVideo = json::MemberBool(element, "is_video");
+  if (!id || !name || !icon || !isVideo) return std::nullopt;
+
+  DuneloChannel channel;
+  channel.id = *id;
+  channel.name = std::move(*name);
+  channel.iconPath = std::move(*icon);
+  channel.isRadio = !*isVideo;
+  channel.groupName = groupName;
+  return channel;
+}
+
+std::optional<DuneloEpgEntry> ReadEntry(const Json::Value& element) {
+  auto title = json::MemberText(element, "progname");
+  const auto start = json::MemberInt(element, "ut_start");
+  const auto end = json::MemberInt(element, "ut_end");
+  if (!title || !start || !end) return std::nullopt;
+  return DuneloEpgEntry{std::move(*title), *start, *end};
+}
+}  // namespace
+
+std::optional<std::pair<std::string, std::string>> ReadSessionCookie(const Json::Value& root) {
+  auto sid = json::MemberText(root, "sid");
+  auto sidName = json::MemberText(root, "sid_name");
+  if (!sid || !sidName || sid->empty() || sidName->empty()) return std::nullopt;
+  if (!IsUsableCookieName(*sidName) || !IsUsableCookieValue(*sid)) return std::nullopt;
+  return std::make_pair(std::move(*sidName), std::move(*sid));
+}
+
+bool IsSessionLost(const Json::Value& root) {
+  if (!root.isObject() || !root.isMember("error")) return false;
+  // A null "error" or one without "code" reads as code 0.
+  const auto error = json::Member(root, "error");
+  if (!error) return false;
+  const auto code = json::MemberInt(**error, "code");
+  return code && *code == kSessionLostCode;
+}
+
+ChannelList ReadChannelList(const Json::Value& root) {
+  ChannelList channels;
+  for (const Json::Value* group : json::MemberElements(root, "groups")) {
+    const auto groupName = json::MemberText(*group, "name");
+    if (!groupName) continue;
+    for (const Json::Value* element : json::MemberElements(*group, "channels")) {
+      if (auto channel = ReadChannel(*element, *groupName)) channels.push_back(std::move(*channel));
+    }
+  }
+  return channels;
+}
+
+std::optional<std::string> ReadStreamUrl(const Json::Value& root) {
+  auto url = json::MemberText(root, "url");
+  if (!url) return std::nullopt;
+  // The service's own scheme prefix becomes "http"; words after a blank are player options.
+  url->replace(0, kServicePrefixLength, "http");
+  const std::size_t blank = url->find(' ');
+  if (blank != std::string::npos) url->erase(blank);
+  return url;
+}
+
+std::vector<DuneloEpgEntry> ReadDayList(const Json::Value& root) {
+  std::vector<DuneloEpgEntry> day;
+  for (const Json::Value* element : json::MemberElements(root, "epg")) {
+    if (auto entry = ReadEntry(*element)) day.push_back(std::move(*entry));
+  }
+  return day;
+}
+
+}  // namespace answers

@@ -1,0 +1,33 @@
+// Reading the service's parsed answers into the add-on's records. Pure functions: no
+// transport, no state, never throwing, so each can be exercised on any input.
+#pragma once
+
+#include <json/value.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "dunelo_records.h"
+
+namespace answers {
+
+// The session cookie (name, value) of a login answer, or nothing when the answer holds no
+// usable one: an empty, missing or wrongly typed "sid" or "sid_name", or one that would
+// change the Cookie header it goes into.
+std::optional<std::pair<std::string, std::string>> ReadSessionCookie(const Json::Value& root);
+
+// Whether an answer is the error envelope of a lost session (code 11).
+bool IsSessionLost(const Json::Value& root);
+
+// The channels of a "channel_list" answer in service order; records with a value of the
+// wrong type, or an id outside the signed 32-bit range, are left out.
+ChannelList ReadChannelList(const Json::Value& root);
+
+// The playable stream URL of a "get_url" answer, or nothing for an answer of the wrong shape.
+std::optional<std::string> ReadStreamUrl(const Json::Value& root);
+
+// The entries of an "epg" answer in service order; entries of the wrong type are left out.
+std::vector<DuneloEpgEntry> ReadDayList(const Json::Value& root);
+
+}  // namespace answers
