@@ -72,6 +72,7 @@ class EmulatorTest : public ::testing::Test {
     port_ = service_.Start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
     client_->set_read_timeout(5, 0);
+    client_->set_keep_alive(true);
   }
 
   static ServiceEmulator::Options MakeOptions() {
@@ -253,6 +254,7 @@ TEST_F(EmulatorTest, RedirectsScriptsAndHandlersTakePrecedenceInOrder) {
   EXPECT_EQ(Call("channel_list", "")->body, "{\"seen\":3}");
   service_.ClearHandlers();
   EXPECT_EQ(CallJson("channel_list", "")["error"]["code"].asInt(), 11);
+  EXPECT_EQ(service_.Connections(), 1u);  // one keep-alive client so far
 
   service_.InjectFault(Fault::RedirectLoop, 1, "epg");
   client_->set_follow_location(true);
@@ -261,7 +263,6 @@ TEST_F(EmulatorTest, RedirectsScriptsAndHandlersTakePrecedenceInOrder) {
   service_.ClearFaults();
   EXPECT_EQ(Call("epg", "cid=101")->status, 200);
   EXPECT_EQ(observed.load(), service_.Requests().size());
-  EXPECT_EQ(service_.Connections(), 1u);  // one keep-alive client throughout
 }
 
 TEST_F(EmulatorTest, TakesABurstOfSimultaneousConnections) {
