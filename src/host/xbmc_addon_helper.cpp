@@ -19,35 +19,22 @@ const char* const kSymbols[] = {
     "XBMC_can_open_directory", "XBMC_create_directory", "XBMC_directory_exists",
     "XBMC_remove_directory",
 };
-enum Slot { kRegister, kUnregister, kLog, kGetSetting, kQueueNotification };
+enum Slot { kGetSetting = 3, kQueueNotification = 4 };
 constexpr std::size_t kNotificationBytes = 16384;
 }  // namespace
 
-CHelper_libXBMC_addon::~CHelper_libXBMC_addon() {
-  if (m_library.IsOpen() && m_unregisterMe) m_unregisterMe(m_callbacks, m_registration);
-}
-
 bool CHelper_libXBMC_addon::RegisterMe(void* callbacks) {
-  m_callbacks = callbacks;
-  const char* basePath = callbacks ? *static_cast<const char* const*>(callbacks) : nullptr;
-  if (!m_library.Open(HelperLibraryPath(basePath, "library.xbmc.addon", "libXBMC_addon")))
-    return false;
-
   void* slots[std::size(kSymbols)] = {};
-  const bool resolved = m_library.ResolveAll(kSymbols, std::size(kSymbols), slots);
-  // Keep unregister even when a later symbol is missing: teardown still calls it.
-  m_unregisterMe = reinterpret_cast<UnregisterFn>(slots[kUnregister]);
-  if (!resolved) return false;
-  m_registerMe = reinterpret_cast<RegisterFn>(slots[kRegister]);
+  if (!m_registration.Register(callbacks, "library.xbmc.addon", "libXBMC_addon", kSymbols,
+                               std::size(kSymbols), slots))
+    return false;
   m_getSetting = reinterpret_cast<GetSettingFn>(slots[kGetSetting]);
   m_queueNotification = reinterpret_cast<NotificationFn>(slots[kQueueNotification]);
-
-  m_registration = m_registerMe(m_callbacks);
-  return m_registration != nullptr;
+  return true;
 }
 
 bool CHelper_libXBMC_addon::GetSetting(const char* name, void* value) {
-  return m_getSetting && m_getSetting(m_callbacks, m_registration, name, value);
+  return m_getSetting && m_getSetting(m_registration.Callbacks(), m_registration.Registration(), name, value);
 }
 
 void CHelper_libXBMC_addon::QueueNotification(queue_msg level, const char* format, ...) {
@@ -57,7 +44,7 @@ void CHelper_libXBMC_addon::QueueNotification(queue_msg level, const char* forma
   va_start(args, format);
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  m_queueNotification(m_callbacks, m_registration, level, text);
+  m_queueNotification(m_registration.Callbacks(), m_registration.Registration(), level, text);
 }
 
 }  // namespace ADDON

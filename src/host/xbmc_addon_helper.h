@@ -2,7 +2,7 @@
 // add-on reads its settings and shows notifications.
 #pragma once
 
-#include "host/helper_library.h"
+#include "host/helper_registration.h"
 #include "host/pvr_api.h"
 
 namespace ADDON {
@@ -10,8 +10,6 @@ namespace ADDON {
 class CHelper_libXBMC_addon {
  public:
   CHelper_libXBMC_addon() = default;
-  // Teardown: unregisters (with a null registration block if none came) and closes the library.
-  ~CHelper_libXBMC_addon();
   CHelper_libXBMC_addon(const CHelper_libXBMC_addon&) = delete;
   CHelper_libXBMC_addon& operator=(const CHelper_libXBMC_addon&) = delete;
 
@@ -22,16 +20,10 @@ class CHelper_libXBMC_addon {
       __attribute__((format(printf, 3, 4)));
 
  private:
-  using RegisterFn = void* (*)(void*);
-  using UnregisterFn = void (*)(void*, void*);
   using GetSettingFn = bool (*)(void*, void*, const char*, void*);
   using NotificationFn = void (*)(void*, void*, int, const char*);
 
-  HelperLibrary m_library;
-  void* m_callbacks = nullptr;
-  void* m_registration = nullptr;
-  RegisterFn m_registerMe = nullptr;
-  UnregisterFn m_unregisterMe = nullptr;
+  HelperRegistration m_registration;
   GetSettingFn m_getSetting = nullptr;
   NotificationFn m_queueNotification = nullptr;
 };

@@ -2,14 +2,12 @@
 // add-on hands channels, groups, members and guide entries to the host.
 #pragma once
 
-#include "host/helper_library.h"
+#include "host/helper_registration.h"
 #include "host/pvr_api.h"
 
 class CHelper_libXBMC_pvr {
  public:
   CHelper_libXBMC_pvr() = default;
-  // Teardown: unregisters (with a null registration block if none came) and closes the library.
-  ~CHelper_libXBMC_pvr();
   CHelper_libXBMC_pvr(const CHelper_libXBMC_pvr&) = delete;
   CHelper_libXBMC_pvr& operator=(const CHelper_libXBMC_pvr&) = delete;
 
@@ -21,16 +19,15 @@ class CHelper_libXBMC_pvr {
   void TransferEpgEntry(ADDON_HANDLE handle, const EPG_TAG* tag);
 
  private:
-  using RegisterFn = void* (*)(void*);
-  using UnregisterFn = void (*)(void*, void*);
   template <typename Record>
   using TransferFn = void (*)(void*, void*, ADDON_HANDLE, const Record*);
 
-  HelperLibrary m_library;
-  void* m_callbacks = nullptr;
-  void* m_registration = nullptr;
-  RegisterFn m_registerMe = nullptr;
-  UnregisterFn m_unregisterMe = nullptr;
+  template <typename Record>
+  void Transfer(TransferFn<Record> transfer, ADDON_HANDLE handle, const Record* record) {
+    if (transfer) transfer(m_registration.Callbacks(), m_registration.Registration(), handle, record);
+  }
+
+  HelperRegistration m_registration;
   TransferFn<PVR_CHANNEL> m_transferChannel = nullptr;
   TransferFn<PVR_CHANNEL_GROUP> m_transferGroup = nullptr;
   TransferFn<PVR_CHANNEL_GROUP_MEMBER> m_transferMember = nullptr;
