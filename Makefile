@@ -1,4 +1,5 @@
 ,:= ,
+MAKEFLAGS += --no-print-directory
 # Front door of the build: installs what is missing, configures and builds with CMake.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -6,9 +7,9 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CTEST = ctest --output-on-failure -j $(JOBS) --timeout 600
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev zip unzip
+           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev zip unzip
 
-.PHONY: all deps build test test-plain test-asan test-tsan demo bench clean
+.PHONY: all deps build test test-plain test-asan test-tsan demo bench package clean
 
 all: build
 
@@ -45,6 +46,9 @@ test-tsan: deps
 
 demo: build
 	scripts/demo.sh $(BUILD)
+
+package: build
+	scripts/package.sh $(BUILD)
 
 bench: build
 	$(BUILD)/bench/reader_bench

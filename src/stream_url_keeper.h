@@ -1,6 +1,7 @@
 // The stream URLs handed to the host. The host reads a returned URL after the call has
-// returned, while other threads may already ask for the next ones, so the last few texts
-// stay alive instead of one being overwritten in place.
+// returned, while other threads may already ask for the next ones, so the last texts stay
+// alive instead of one being overwritten in place: enough of them that every one of many
+// host threads can make several more calls before a text it was given is reused.
 #pragma once
 
 #include <array>
@@ -10,7 +11,7 @@
 
 class StreamUrlKeeper {
  public:
-  static constexpr std::size_t kKept = 16;
+  static constexpr std::size_t kKept = 256;
 
   // Stores `url` and returns its text, which stays valid for the next kKept - 1 stores.
   const char* Keep(std::string url);

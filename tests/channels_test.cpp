@@ -252,9 +252,12 @@ TEST_F(StreamUrlTest, NoUrlReturnsNullAndEarlierUrlsStayReadable) {
   service->ScriptAnswer("get_url", Json("garbage"));
   EXPECT_EQ(nullptr, Table().GetLiveStreamURL(testsupport::ChannelRecord(1)));
   EXPECT_STREQ("httpfirst", first);
-  // A returned text outlives the next several calls from any thread.
+  // A returned text outlives several more calls of many host threads.
   std::vector<std::thread> threads;
-  for (int i = 0; i < 14; ++i) threads.emplace_back([&] { StreamUrl(101); });
+  for (int i = 0; i < 32; ++i)
+    threads.emplace_back([&] {
+      for (int call = 0; call < 4; ++call) StreamUrl(101);
+    });
   for (auto& t : threads) t.join();
   EXPECT_STREQ("httpfirst", first);
 }

@@ -1,5 +1,4 @@
 // info: what the add-on told the host when it started.
-#include <iterator>
 
 #include "api_version.h"
 #include "commands.h"

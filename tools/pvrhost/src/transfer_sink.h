@@ -59,8 +59,8 @@ class TransferSink {
 class SinkRegistry {
  public:
   // Runs deliver(sink) under the registry's lock when `handle` names a live sink.
-  template <typename Deliver>
-  bool Deliver(ADDON_HANDLE handle, Deliver&& deliver) {
+  template <typename Store>
+  bool Deliver(ADDON_HANDLE handle, Store&& deliver) {
     if (handle == nullptr) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = live_.find(handle->dataAddress);

@@ -1,0 +1,34 @@
+# Lays the add-on folder out afresh and zips it.
+# -D STAGE=dir -D ADDON_ID=pvr.dunelo -D ADDON_DIR=built add-on folder -D FILES=a|b (relative to it)
+# -D STRIP=strip program or empty -D ZIP=zip program -D OUTPUT=file.zip
+foreach(variable STAGE ADDON_ID ADDON_DIR FILES ZIP OUTPUT)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "make_zip.cmake needs -D ${variable}=...")
+  endif()
+endforeach()
+
+string(REPLACE "|" ";" FILES "${FILES}")
+
+# A stale stage or archive would leave files in the package that no longer belong there,
+# and packages of other versions beside it would leave doubt about which one is current.
+get_filename_component(output_directory "${OUTPUT}" DIRECTORY)
+file(GLOB stale "${output_directory}/${ADDON_ID}-*.zip")
+file(REMOVE_RECURSE "${STAGE}" ${stale})
+foreach(file IN LISTS FILES)
+  get_filename_component(directory "${STAGE}/${ADDON_ID}/${file}" DIRECTORY)
+  file(COPY "${ADDON_DIR}/${file}" DESTINATION "${directory}")
+endforeach()
+
+# The package carries no debug information; the dynamic symbols the host resolves stay.
+if(STRIP AND DEFINED LIBRARY)
+  execute_process(COMMAND "${STRIP}" --strip-unneeded "${STAGE}/${ADDON_ID}/${LIBRARY}" RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR "cannot strip ${LIBRARY}")
+  endif()
+endif()
+
+file(MAKE_DIRECTORY "${output_directory}")
+execute_process(COMMAND "${ZIP}" -q -r -X "${OUTPUT}" "${ADDON_ID}" WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE zipped)
+if(NOT zipped EQUAL 0)
+  message(FATAL_ERROR "zip failed for ${OUTPUT}")
+endif()

@@ -1,0 +1,13 @@
+// pvrhost from command line to exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pvrhost {
+
+enum ExitStatus { kDone = 0, kStartFailed = 1, kUsage = 2, kCommandFailed = 3 };
+
+int RunHost(const std::vector<std::string>& words);
+
+}  // namespace pvrhost

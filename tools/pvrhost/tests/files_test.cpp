@@ -1,0 +1,94 @@
+// The add-on's files as the host reads them: XML, strings, settings, API versions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "api_version.h"
+#include "po_strings.h"
+#include "settings_store.h"
+#include "xml_reader.h"
+
+namespace {
+
+using pvrhost::ParseXml;
+using pvrhost::XmlError;
+
+struct XmlCase {
+  const char* text;
+  bool wellFormed;
+};
+
+TEST(XmlReaderTest, AcceptsWellFormedAndRefusesBrokenDocuments) {
+  const XmlCase cases[] = {
+      {"<?xml version=\"1.0\"?>\n<!-- c --><a x='1' y=\"&lt;&#65;&#x42;\"><b/>t<![CDATA[<raw>]]></a>\n", true},
+      {"<a><b></a></b>", false},
+      {"<a x=1/>", false},
+      {"<a x='1' x='2'/>", false},
+      {"<a>&nbsp;</a>", false},
+      {"<a/><b/>", false},
+      {"<a>", false},
+      {"<a><!-- bad -- comment --></a>", false},
+      {"text", false},
+  };
+  for (const XmlCase& c : cases) {
+    bool parsed = true;
+    try {
+      ParseXml(c.text);
+    } catch (const XmlError&) {
+      parsed = false;
+    }
+    EXPECT_EQ(c.wellFormed, parsed) << c.text;
+  }
+  const auto root = ParseXml(cases[0].text);
+  EXPECT_EQ("<AB", root.Attribute("y"));
+  EXPECT_EQ("t<raw>", root.text);
+  EXPECT_EQ(1u, root.Children("b").size());
+}
+
+TEST(PoStringsTest, TakesTheMsgidOfEachNumberedContext) {
+  const auto strings = pvrhost::ParsePoStrings(
+      "msgid \"\"\nmsgstr \"\"\n\"Language: en\\n\"\n\n"
+      "msgctxt \"#30000\"\nmsgid \"Login\"\nmsgstr \"\"\n\n"
+      "# a comment\nmsgctxt \"#30001\"\nmsgid \"\"\n\"Pass\"\n\"word \\\"x\\\"\"\nmsgstr \"\"\n\n"
+      "msgctxt \"#30002\"\nmsgid \"Name\"\nmsgstr \"Jméno\"\n");
+  const pvrhost::StringTable expected = {{30000, "Login"}, {30001, "Password \"x\""}, {30002, "Jméno"}};
+  EXPECT_EQ(expected, strings);
+}
+
+TEST(ApiVersionTest, AcceptsAddonsThatSpeakThisHostsApi) {
+  EXPECT_TRUE(pvrhost::ApiCompatible("1.6.0", "1.6.0"));
+  EXPECT_TRUE(pvrhost::ApiCompatible("1.7.0", "1.2.0"));
+  EXPECT_FALSE(pvrhost::ApiCompatible("1.5.9", "1.0.0"));
+  EXPECT_FALSE(pvrhost::ApiCompatible("1.8.0", "1.7.0"));
+  EXPECT_FALSE(pvrhost::ApiCompatible("", ""));
+  EXPECT_EQ(0, pvrhost::CompareVersions("1.6", "1.6.0"));
+  EXPECT_LT(pvrhost::CompareVersions("1.6.0", "1.10.0"), 0);
+}
+
+TEST(SettingsStoreTest, EnvironmentBeatsTheFileWhichBeatsTheDefault) {
+  pvrhost::SettingDeclarations declarations;
+  declarations["login"].defaultValue = "nobody";
+  declarations["server"].defaultValue = "default.example";
+  declarations["retries"].type = pvrhost::SettingType::Integer;
+  declarations["retries"].defaultValue = "3";
+  setenv("DUNELO_LOGIN", "from-env", 1);
+  setenv("PVRHOST_SETTING_SERVER", "generic-env", 1);
+  pvrhost::SettingsStore store("pvr.dunelo", declarations, {{"login", "from-file"}, {"password", "p"}}, false);
+
+  char text[1024];
+  ASSERT_TRUE(store.Answer("login", text));
+  EXPECT_STREQ("from-env", text);
+  ASSERT_TRUE(store.Answer("server", text));
+  EXPECT_STREQ("generic-env", text);
+  ASSERT_TRUE(store.Answer("password", text));
+  EXPECT_STREQ("p", text);
+  int retries = 0;
+  ASSERT_TRUE(store.Answer("retries", &retries));
+  EXPECT_EQ(3, retries);
+  EXPECT_FALSE(store.Answer("unknown", text));
+  unsetenv("DUNELO_LOGIN");
+  unsetenv("PVRHOST_SETTING_SERVER");
+}
+
+}  // namespace
