@@ -4,17 +4,24 @@ MAKEFLAGS += --no-print-directory
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CTEST = ctest --output-on-failure -j $(JOBS) --timeout 600
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
            libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev zip unzip
+# libFuzzer comes with clang's runtime; llvm brings the symbolizer for readable reports.
+FUZZ_PACKAGES = clang libclang-rt-14-dev llvm
 
-.PHONY: all deps build test test-plain test-asan test-tsan demo bench package clean
+.PHONY: all deps fuzz-deps build test test-plain test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package clean
 
 all: build
 
 deps:
 	@scripts/ensure-packages.sh $(PACKAGES)
+
+fuzz-deps:
+	@scripts/ensure-packages.sh $(FUZZ_PACKAGES)
 
 # configure DIR EXTRA-CMAKE-ARGS
 define configure
@@ -25,9 +32,9 @@ build: deps
 	$(call configure,$(BUILD),)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The whole suite, then again under AddressSanitizer with UndefinedBehaviorSanitizer, and the
-# tests that run many threads under ThreadSanitizer.
-test: test-plain test-asan test-tsan
+# The whole suite, then again under AddressSanitizer with UndefinedBehaviorSanitizer, the
+# tests that run many threads under ThreadSanitizer, and a short run of every fuzzer.
+test: test-plain test-asan test-tsan test-fuzz
 
 test-plain: build
 	cd $(BUILD) && $(CTEST)
@@ -44,6 +51,18 @@ test-tsan: deps
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  $(CTEST) -LE 'faults|soak'
 
+fuzz-build: deps fuzz-deps
+	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUNELO_FUZZ=ON -DBUILD_TESTING=ON
+	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+
+test-fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && $(CTEST) -L fuzz
+
+# Every fuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600), the corpus growing in the build dir.
+fuzz: fuzz-build
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 demo: build
 	scripts/demo.sh $(BUILD)
 
@@ -55,4 +74,4 @@ bench: build
 	$(BUILD)/bench/addon_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) dist

@@ -30,6 +30,8 @@ std::shared_ptr<const ChannelList> DuneloTV::GetChannelList() {
 
 std::set<std::string> DuneloTV::GetGroupList() {
   std::set<std::string> groups;
-  for (const DuneloChannel& channel : *GetChannelList()) groups.insert(channel.groupName);
+  // The snapshot is held here: a failed fetch's empty list has no other owner.
+  const auto channels = GetChannelList();
+  for (const DuneloChannel& channel : *channels) groups.insert(channel.groupName);
   return groups;
 }

@@ -118,8 +118,9 @@ TEST_F(ChannelsTest, EmptyOrFailedListsAreAskedForAgainAndAFilledOneNever) {
   ASSERT_EQ(ADDON_STATUS_OK, Start());
   for (const char* body : {"", "garbage", R"({"groups":[]})", R"({"groups":[{"name":"G","channels":[]}]})",
                            R"({"error":{"code":12}})"}) {
-    service->ScriptAnswer("channel_list", Json(body));
+    service->ScriptAnswer("channel_list", Json(body), 2);
     EXPECT_EQ(0, Table().GetChannelsAmount()) << body;
+    EXPECT_EQ(0, Table().GetChannelGroupsAmount()) << body;  // a failed fetch's list, read safely
   }
   service->ScriptAnswer("channel_list", Json(kSmallLineup));
   EXPECT_EQ(9, Table().GetChannelsAmount());
@@ -127,7 +128,7 @@ TEST_F(ChannelsTest, EmptyOrFailedListsAreAskedForAgainAndAFilledOneNever) {
   EXPECT_EQ(9, Table().GetChannelsAmount());
   EXPECT_EQ(4, Table().GetChannelGroupsAmount());
   EXPECT_EQ(6u, Channels(false).channels.size());
-  EXPECT_EQ(6u, service->CountRequests("channel_list"));
+  EXPECT_EQ(11u, service->CountRequests("channel_list"));
 }
 
 TEST_F(ChannelsTest, WrongTypesDropOnlyTheRecordsThatHoldThem) {

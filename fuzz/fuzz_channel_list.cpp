@@ -1,0 +1,50 @@
+// ReadChannelList on any input: every record it keeps is made of the answer's own values.
+#include <string>
+
+#include "answer_readers.h"
+#include "fuzz_support.h"
+
+namespace {
+// Every maximal run of digits in the id texts, leading zeros dropped: an id read the way
+// atoi reads it has its decimal digits among these.
+std::set<std::string> DigitRuns(const std::set<std::string>& texts) {
+  std::set<std::string> runs;
+  for (const std::string& text : texts) {
+    std::size_t i = 0;
+    while ((i = text.find_first_of("0123456789", i)) != std::string::npos) {
+      std::size_t end = text.find_first_not_of("0123456789", i);
+      if (end == std::string::npos) end = text.size();
+      const std::size_t first = text.find_first_not_of('0', i);
+      runs.insert(first < end ? text.substr(first, end - first) : "0");
+      i = end;
+    }
+  }
+  return runs;
+}
+
+bool EmptyOrIn(const std::string& text, const std::set<std::string>& texts) {
+  return text.empty() || texts.count(text) > 0;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Json::Value root = fuzz::ParseInput(data, size);
+  const ChannelList channels = answers::ReadChannelList(root);
+  if (channels.empty()) return 0;
+
+  FUZZ_CHECK(channels.size() <= fuzz::CountElements(root, "channels"));
+  const std::set<std::string> idDigits = DigitRuns(fuzz::TextsOf(root, "id"));
+  const std::set<std::string> names = fuzz::TextsOf(root, "name");
+  const std::set<std::string> icons = fuzz::TextsOf(root, "icon");
+  for (const DuneloChannel& channel : channels) {
+    std::string digits = std::to_string(channel.id);
+    if (digits[0] == '-') digits.erase(0, 1);
+    // An id text without digits (or no id at all) reads as 0, as atoi gives it.
+    FUZZ_CHECK(channel.id == 0 || idDigits.count(digits) > 0);
+    // Absent and null members read as empty texts.
+    FUZZ_CHECK(EmptyOrIn(channel.name, names));
+    FUZZ_CHECK(EmptyOrIn(channel.groupName, names));
+    FUZZ_CHECK(EmptyOrIn(channel.iconPath, icons));
+  }
+  return 0;
+}

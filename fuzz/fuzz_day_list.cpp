@@ -1,0 +1,30 @@
+// ReadDayList on any input: every entry it keeps is made of the answer's own values.
+#include "answer_readers.h"
+#include "fuzz_support.h"
+
+namespace {
+std::set<std::int32_t> TimesOf(const Json::Value& root, const std::string& key) {
+  std::set<std::int32_t> times;
+  for (const Json::Value* member : fuzz::MembersNamed(root, key))
+    if (const auto time = json::AsInt(*member)) times.insert(*time);
+  return times;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Json::Value root = fuzz::ParseInput(data, size);
+  const std::vector<DuneloEpgEntry> day = answers::ReadDayList(root);
+  if (day.empty()) return 0;
+
+  FUZZ_CHECK(day.size() <= fuzz::CountElements(root, "epg"));
+  const std::set<std::string> titles = fuzz::TextsOf(root, "progname");
+  const std::set<std::int32_t> starts = TimesOf(root, "ut_start");
+  const std::set<std::int32_t> ends = TimesOf(root, "ut_end");
+  // Absent and null members read as an empty title and time 0.
+  for (const DuneloEpgEntry& entry : day) {
+    FUZZ_CHECK(entry.title.empty() || titles.count(entry.title) > 0);
+    FUZZ_CHECK(entry.startTime == 0 || starts.count(entry.startTime) > 0);
+    FUZZ_CHECK(entry.endTime == 0 || ends.count(entry.endTime) > 0);
+  }
+  return 0;
+}

@@ -1,0 +1,100 @@
+// A whole session through the loaded add-on, with a password of its own: neither the password
+// nor any session id the service issued may show in what the add-on prints or tells the host.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "secret_scan.h"
+#include "support/addon_test.h"
+
+namespace {
+using hardening::Secret;
+using hardening::Surface;
+using testsupport::AddonTest;
+
+const char* const kLogin = "secret-test-user";
+// Characters the add-on percent-encodes, so the encoded form is looked for as well.
+const char* const kPassword = "Qz7#Wombat/Tulip!9";
+const char* const kWrongPassword = "Xv3#Marmot/Lilac!4";
+constexpr time_t kGuideStart = testsupport::kToday;
+constexpr time_t kGuideEnd = testsupport::kToday + 6 * 3600;
+
+std::string EventsText(const std::vector<hostkit::Event>& events) {
+  std::string text;
+  for (const hostkit::Event& event : events)
+    text += std::to_string(static_cast<int>(event.kind)) + " " + std::to_string(event.level) + " " + event.text + "\n";
+  return text;
+}
+
+// Every text of every record the host received.
+std::string RecordsText(const hostkit::Collector& c) {
+  std::string text;
+  for (const PVR_CHANNEL& r : c.channels)
+    text += std::string(r.strChannelName) + "\n" + r.strInputFormat + "\n" + r.strStreamURL + "\n" + r.strIconPath + "\n";
+  for (const PVR_CHANNEL_GROUP& r : c.groups) text += std::string(r.strGroupName) + "\n";
+  for (const PVR_CHANNEL_GROUP_MEMBER& r : c.members) text += std::string(r.strGroupName) + "\n";
+  for (const hostkit::EpgRecord& r : c.epg) text += r.title + "\n";
+  return text;
+}
+
+class SecretTest : public AddonTest {
+ protected:
+  std::string Transfers(bool radio) {
+    hostkit::Collector channels, groups, members, guide;
+    Table().GetChannels(channels.Handle(), radio);
+    Table().GetChannelGroups(groups.Handle(), radio);
+    Table().GetChannelGroupMembers(members.Handle(), testsupport::GroupRecord("News"));
+    Table().GetEPGForChannel(guide.Handle(), testsupport::ChannelRecord(101), kGuideStart, kGuideEnd);
+    return RecordsText(channels) + RecordsText(groups) + RecordsText(members) + RecordsText(guide);
+  }
+  std::string Url(unsigned int channelId) {
+    const char* url = Table().GetLiveStreamURL(testsupport::ChannelRecord(channelId));
+    return url ? std::string(url) + "\n" : "";
+  }
+};
+
+TEST_F(SecretTest, NeitherPasswordNorSessionIdsShowInOutputOrHostEvents) {
+  service->AddAccount(kLogin, kPassword);
+  host->SetSetting("login", kLogin);
+  host->SetSetting("password", kPassword);
+
+  // No assertions in here: a failure message would land in the captured output.
+  ADDON_STATUS started = ADDON_STATUS_UNKNOWN;
+  ADDON_STATUS refused = ADDON_STATUS_UNKNOWN;
+  std::string records;
+  std::string out;
+  const std::string err = hostkit::CaptureStderr([&] {
+    out = hardening::CaptureStdout([&] {
+      std::printf("stdout captured\n");
+      std::fprintf(stderr, "stderr captured\n");
+      started = Start();
+      records += Transfers(false) + Transfers(true) + Url(101);
+      service->ExpireSessions();
+      records += Url(102);  // logs in again
+      records += Transfers(false);
+      Stop();
+      host->SetSetting("password", kWrongPassword);
+      refused = Start();
+    });
+  });
+
+  ASSERT_EQ(ADDON_STATUS_OK, started);
+  EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, refused);
+  EXPECT_EQ(3u, service->CountRequests("login"));
+  EXPECT_NE(std::string::npos, out.find("stdout captured"));
+  EXPECT_NE(std::string::npos, err.find("stderr captured"));
+  EXPECT_NE(std::string::npos, records.find("http://stream.dunelo.tv/live/102.ts")) << records.substr(0, 200);
+  EXPECT_FALSE(host->Notifications().empty());
+
+  std::vector<Secret> secrets = hardening::SessionIds(service->Requests());
+  ASSERT_GE(secrets.size(), 2u) << "a session id before and after the second login";
+  for (const auto& password : {hardening::PasswordForms("password", kPassword),
+                               hardening::PasswordForms("wrong password", kWrongPassword)})
+    secrets.insert(secrets.end(), password.begin(), password.end());
+  const std::vector<Surface> surfaces = {{"standard output", out},
+                                         {"standard error", err},
+                                         {"host events", EventsText(host->Events())},
+                                         {"records handed to the host", records}};
+  EXPECT_EQ(std::vector<std::string>(), hardening::Leaks(secrets, surfaces));
+}
+}  // namespace
