@@ -322,8 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"UnknownGroup", {"members", "Nowhere"}, {}, 3, false, "no channel group named 'Nowhere'"}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
-TEST_F(PvrhostTest, ThePasswordNeverAppearsInAnyOutput) {
+TEST_F(PvrhostTest, NeitherThePasswordNorASessionIdAppearsInAnyOutput) {
   const Environment secret = {{"DUNELO_LOGIN", kSecretLogin}, {"DUNELO_PASSWORD", kSecret}};
+  service_->ClearRequests();
+  // One lost session on the way, so that a re-login's session id is among those looked for.
+  service_->InjectFault(emulator::Fault::SessionExpired, 1, "get_url");
+  std::string printed;
   const std::vector<std::vector<std::string>> commands = {
       {"--verbose", "3", "info"},
       {"--verbose", "3", "--json", "channels", "--group", "News"},
@@ -335,7 +339,15 @@ TEST_F(PvrhostTest, ThePasswordNeverAppearsInAnyOutput) {
     const ProcessResult result = Pvrhost(command, secret);
     EXPECT_EQ(0, result.status) << command.back() << ": " << result.err;
     EXPECT_EQ(std::string::npos, (result.out + result.err).find(kSecret)) << command.back();
+    printed += result.out + result.err;
   }
+  std::set<std::string> sessionIds;
+  for (const auto& request : service_->Requests()) {
+    const auto equals = request.cookieHeader.find('=');
+    if (request.hasCookieHeader && equals != std::string::npos) sessionIds.insert(request.cookieHeader.substr(equals + 1));
+  }
+  ASSERT_GT(sessionIds.size(), commands.size());  // one per run, and the re-login's
+  for (const std::string& sid : sessionIds) EXPECT_EQ(std::string::npos, printed.find(sid)) << "a session id";
   // The same password for an account it does not belong to: refused, and still not shown.
   const ProcessResult refused = Pvrhost({"--verbose", "3", "info"}, {{"DUNELO_PASSWORD", kSecret}});
   EXPECT_EQ(1, refused.status);
