@@ -188,3 +188,20 @@ TEST_F(GuideTest, EmulatorGuideOfADayArrivesInOrder) {
   }
 }
 }  // namespace
+
+namespace {
+// From start to the guide of every channel of a whole line-up, as XBMC fills its guide.
+TEST_F(GuideTest, EveryChannelOfTheLineupGetsItsGuide) {
+  hostkit::Collector channels;
+  for (bool radio : {false, true}) Table().GetChannels(channels.Handle(), radio);
+  ASSERT_GT(channels.channels.size(), 300u);
+  size_t entries = 0;
+  for (const PVR_CHANNEL& channel : channels.channels) {
+    const auto guide = Guide(channel.iUniqueId, kMidnight, kMidnight + kDay);
+    const auto expected = emulator::GuideForDate(static_cast<int>(channel.iUniqueId), kMidnight);
+    ASSERT_EQ(expected.size() - 2, guide.epg.size()) << channel.iUniqueId;
+    entries += guide.epg.size();
+  }
+  EXPECT_GT(entries, 300u * 10);
+}
+}  // namespace
