@@ -1,25 +1,35 @@
 // The stream URLs handed to the host. The host reads a returned URL after the call has
-// returned, while other threads may already ask for the next ones, so the last texts stay
-// alive instead of one being overwritten in place: enough of them that every one of many
-// host threads can make several more calls before a text it was given is reused.
+// returned, while its other threads go on asking for more, so a text is never overwritten by
+// another thread's call: each calling thread has its own last few URLs.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
 class StreamUrlKeeper {
  public:
-  static constexpr std::size_t kKept = 256;
+  // A returned text stays valid while its thread makes this many more calls minus one...
+  static constexpr std::size_t kKeptPerThread = 8;
+  // ...unless this many other threads have called since (the oldest thread's URLs go then).
+  static constexpr std::size_t kThreads = 64;
 
-  // Stores `url` and returns its text, which stays valid for the next kKept - 1 stores.
   const char* Keep(std::string url);
-  // The URL stored last, or empty text before the first.
-  std::string Last() const;
 
  private:
-  mutable std::mutex m_mutex;
-  std::array<std::string, kKept> m_urls;  // guarded by m_mutex
-  std::size_t m_next = 0;                 // guarded by m_mutex
+  struct ThreadUrls {
+    std::array<std::string, kKeptPerThread> urls;
+    std::size_t next = 0;
+    std::uint64_t lastUse = 0;
+  };
+  void ForgetLeastRecentThread();
+
+  std::mutex m_mutex;
+  // Node-based: a thread's texts never move when other threads come and go.
+  std::unordered_map<std::thread::id, ThreadUrls> m_threads;  // guarded by m_mutex
+  std::uint64_t m_uses = 0;                                   // guarded by m_mutex
 };

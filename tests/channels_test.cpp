@@ -261,5 +261,9 @@ TEST_F(StreamUrlTest, NoUrlReturnsNullAndEarlierUrlsStayReadable) {
     });
   for (auto& t : threads) t.join();
   EXPECT_STREQ("httpfirst", first);
+  // Threads come and go: the texts of long-gone threads make room for new ones.
+  for (int i = 0; i < 100; ++i) {
+    std::thread([&] { EXPECT_EQ(0u, StreamUrl(101).find("http://stream.dunelo.tv/live/101.ts")); }).join();
+  }
 }
 }  // namespace
