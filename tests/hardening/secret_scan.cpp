@@ -1,8 +1,9 @@
 #include "secret_scan.h"
 
+#include "request_text.h"
+
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,22 +12,6 @@
 
 namespace hardening {
 namespace {
-
-std::string PercentEncoded(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0x0F];
-    }
-  }
-  return encoded;
-}
 
 void FlushStdout() {
   std::cout.flush();
@@ -37,7 +22,7 @@ void FlushStdout() {
 
 std::vector<Secret> PasswordForms(const std::string& what, const std::string& password) {
   std::vector<Secret> forms = {{what, password}};
-  const std::string encoded = PercentEncoded(password);
+  const std::string encoded = PercentEncode(password);
   if (encoded != password) forms.push_back({what + " (percent-encoded)", encoded});
   return forms;
 }
