@@ -28,18 +28,17 @@ std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t boun
 }  // namespace
 
 std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t dayTime) {
-  std::vector<DuneloEpgEntry> day;
   const auto code = DayCode(dayTime);
-  if (!code) return day;
+  if (!code) return {};
   const ApiAnswer answer = CallApi("epg", {{"cid", std::to_string(channelId)}, {"day", *code}});
-  return answer.parsed ? answers::ReadDayList(answer.root) : day;
+  return answer.parsed ? answers::ReadDayList(answer.root) : std::vector<DuneloEpgEntry>();
 }
 
 std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start,
                                              std::int32_t end) {
   std::vector<DuneloEpgEntry> window;
   for (std::int32_t dayTime = start; dayTime < end;) {
-    if (!DayCode(dayTime)) break;
+    // Empty also for a time without a calendar date, which so ends the window too.
     const std::vector<DuneloEpgEntry> day = GetEpg(channelId, dayTime);
     if (day.empty()) break;
     const std::size_t runStart =

@@ -187,9 +187,7 @@ TEST_F(GuideTest, EmulatorGuideOfADayArrivesInOrder) {
     EXPECT_EQ(expected[i + 1].start, guide.epg[i].tag.startTime);
   }
 }
-}  // namespace
 
-namespace {
 // From start to the guide of every channel of a whole line-up, as XBMC fills its guide.
 TEST_F(GuideTest, EveryChannelOfTheLineupGetsItsGuide) {
   hostkit::Collector channels;
