@@ -2,6 +2,7 @@
 #include "DuneloTV.h"
 
 #include "answer_readers.h"
+#include "channel_list_reader.h"
 #include "json_reader.h"
 
 DuneloTV::DuneloTV(const std::string& login, const std::string& password, Options options)
@@ -9,7 +10,7 @@ DuneloTV::DuneloTV(const std::string& login, const std::string& password, Option
       m_transport(m_options.limits),
       m_login(login),
       m_password(password),
-      m_channels(std::make_shared<const ChannelList>()) {
+      m_channels(std::make_shared<const ChannelCatalogue>()) {
   if (!Login(login, password)) throw AuthFailedException();
 }
 
@@ -40,9 +41,17 @@ std::string DuneloTV::SendHttpRequest(const std::string& url, const ParameterMap
   return answer;
 }
 
-DuneloTV::ApiAnswer DuneloTV::Send(const std::string& url, const ParameterMap& cookies) {
+DuneloTV::ApiAnswer DuneloTV::Send(const std::string& url, const ParameterMap& cookies,
+                                   Parsing parsing) {
   ApiAnswer answer;
   answer.text = SendHttpRequest(url, cookies);
+  if (parsing == Parsing::GroupsApart &&
+      answers::ParseChannelListOutline(answer.text, answer.root, answer.groupTexts)) {
+    answer.parsed = answer.groupsApart = true;
+    return answer;
+  }
+  answer.root = Json::Value();
+  answer.groupTexts.clear();
   answer.parsed = json::Parse(answer.text, answer.root);
   return answer;
 }
@@ -53,15 +62,16 @@ ParameterMap DuneloTV::CookieSnapshot(std::uint64_t* loginsSeen) const {
   return m_cookies;
 }
 
-DuneloTV::ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters) {
+DuneloTV::ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters,
+                                      Parsing parsing) {
   const std::string url = m_options.apiBaseUrl + name + BuildQuery(parameters);
   std::uint64_t loginsSeen = 0;
-  ApiAnswer first = Send(url, CookieSnapshot(&loginsSeen));
+  ApiAnswer first = Send(url, CookieSnapshot(&loginsSeen), parsing);
   if (!first.parsed || name == "login" || !answers::IsSessionLost(first.root)) return first;
 
   Relogin(loginsSeen);
   // The retry's answer is handed on whatever it holds: a second code 11 starts no re-login.
-  return Send(url, CookieSnapshot(nullptr));
+  return Send(url, CookieSnapshot(nullptr), parsing);
 }
 
 void DuneloTV::Relogin(std::uint64_t loginsSeen) {

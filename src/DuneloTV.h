@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "channel_catalogue.h"
 #include "dunelo_records.h"
 #include "http_transport.h"
+#include "json_array_split.h"
 #include "request_text.h"
 #include "service_endpoints.h"
 
@@ -46,8 +48,10 @@ class DuneloTV {
 
   // The channel cache, filled once by the first successful fetch. The snapshot never
   // changes once it holds a channel; an empty one means "ask again next time".
+  std::shared_ptr<const ChannelCatalogue> GetCatalogue();
+  // Views into that snapshot, which they keep alive.
   std::shared_ptr<const ChannelList> GetChannelList();
-  std::set<std::string> GetGroupList();
+  std::shared_ptr<const std::set<std::string>> GetGroupList();
 
   std::string GetUrl(std::int32_t channelId);
 
@@ -60,9 +64,14 @@ class DuneloTV {
     std::string text;
     bool parsed = false;
     Json::Value root;
+    // A channel list whose groups were left unparsed: `root` holds the rest.
+    bool groupsApart = false;
+    std::vector<TextSpan> groupTexts;
   };
-  ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters);
-  ApiAnswer Send(const std::string& url, const ParameterMap& cookies);
+  enum class Parsing { Whole, GroupsApart };
+  ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters,
+                    Parsing parsing = Parsing::Whole);
+  ApiAnswer Send(const std::string& url, const ParameterMap& cookies, Parsing parsing);
   void Relogin(std::uint64_t loginsSeen);
   ParameterMap CookieSnapshot(std::uint64_t* loginsSeen) const;
   ChannelList FetchChannelList();
@@ -79,7 +88,7 @@ class DuneloTV {
   std::mutex m_reloginMutex;      // one re-login at a time; the others wait and reuse it
 
   std::mutex m_channelsMutex;
-  std::shared_ptr<const ChannelList> m_channels;  // guarded by m_channelsMutex
+  std::shared_ptr<const ChannelCatalogue> m_channels;  // guarded by m_channelsMutex
   std::uint64_t m_channelFetches = 0;             // guarded by m_channelsMutex
   std::mutex m_channelFetchMutex;                 // one channel list request at a time
 };

@@ -1,17 +1,20 @@
 // The channel catalogue: one "channel_list" request, kept for the rest of the session.
 #include "DuneloTV.h"
 #include "answer_readers.h"
+#include "channel_list_reader.h"
 
 ChannelList DuneloTV::FetchChannelList() {
-  const ApiAnswer answer = CallApi("channel_list", {});
+  // The groups are read one at a time: the answer is never held as one parsed document.
+  const ApiAnswer answer = CallApi("channel_list", {}, Parsing::GroupsApart);
+  if (answer.groupsApart) return answers::ReadChannelGroups(answer.text, answer.groupTexts);
   return answer.parsed ? answers::ReadChannelList(answer.root) : ChannelList();
 }
 
-std::shared_ptr<const ChannelList> DuneloTV::GetChannelList() {
+std::shared_ptr<const ChannelCatalogue> DuneloTV::GetCatalogue() {
   std::uint64_t fetchesSeen = 0;
   {
     std::lock_guard<std::mutex> lock(m_channelsMutex);
-    if (!m_channels->empty()) return m_channels;
+    if (!m_channels->channels.empty()) return m_channels;
     fetchesSeen = m_channelFetches;
   }
   // Threads that ask at the same moment share one request: whoever waited here while
@@ -21,17 +24,19 @@ std::shared_ptr<const ChannelList> DuneloTV::GetChannelList() {
     std::lock_guard<std::mutex> lock(m_channelsMutex);
     if (m_channelFetches != fetchesSeen) return m_channels;
   }
-  auto fetched = std::make_shared<const ChannelList>(FetchChannelList());
+  auto fetched = std::make_shared<const ChannelCatalogue>(FetchChannelList());
   std::lock_guard<std::mutex> lock(m_channelsMutex);
   ++m_channelFetches;
-  if (!fetched->empty()) m_channels = fetched;
+  if (!fetched->channels.empty()) m_channels = fetched;
   return fetched;
 }
 
-std::set<std::string> DuneloTV::GetGroupList() {
-  std::set<std::string> groups;
-  // The snapshot is held here: a failed fetch's empty list has no other owner.
-  const auto channels = GetChannelList();
-  for (const DuneloChannel& channel : *channels) groups.insert(channel.groupName);
-  return groups;
+std::shared_ptr<const ChannelList> DuneloTV::GetChannelList() {
+  auto catalogue = GetCatalogue();
+  return {catalogue, &catalogue->channels};
+}
+
+std::shared_ptr<const std::set<std::string>> DuneloTV::GetGroupList() {
+  auto catalogue = GetCatalogue();
+  return {catalogue, &catalogue->groups};
 }

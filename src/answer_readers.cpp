@@ -72,15 +72,24 @@ bool IsSessionLost(const Json::Value& root) {
   return code && *code == kSessionLostCode;
 }
 
+std::optional<std::string> GroupName(const Json::Value& group) {
+  return json::MemberText(group, "name");
+}
+
+void AddChannel(const Json::Value& element, const std::string& groupName, ChannelList& channels) {
+  if (auto channel = ReadChannel(element, groupName)) channels.push_back(std::move(*channel));
+}
+
+void ReadGroup(const Json::Value& group, ChannelList& channels) {
+  const auto groupName = GroupName(group);
+  if (!groupName) return;
+  for (const Json::Value* element : json::MemberElements(group, "channels"))
+    AddChannel(*element, *groupName, channels);
+}
+
 ChannelList ReadChannelList(const Json::Value& root) {
   ChannelList channels;
-  for (const Json::Value* group : json::MemberElements(root, "groups")) {
-    const auto groupName = json::MemberText(*group, "name");
-    if (!groupName) continue;
-    for (const Json::Value* element : json::MemberElements(*group, "channels")) {
-      if (auto channel = ReadChannel(*element, *groupName)) channels.push_back(std::move(*channel));
-    }
-  }
+  for (const Json::Value* group : json::MemberElements(root, "groups")) ReadGroup(*group, channels);
   return channels;
 }
 

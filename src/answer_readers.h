@@ -23,6 +23,12 @@ bool IsSessionLost(const Json::Value& root);
 // The channels of a "channel_list" answer in service order; records with a value of the
 // wrong type, or an id outside the signed 32-bit range, are left out.
 ChannelList ReadChannelList(const Json::Value& root);
+// The same for one element of "groups": its channels are appended to `channels`.
+void ReadGroup(const Json::Value& group, ChannelList& channels);
+// The same for one element of a group's "channels", read as a channel of `groupName`.
+void AddChannel(const Json::Value& element, const std::string& groupName, ChannelList& channels);
+// The name of a group, or nothing when it is refused (the group is then left out).
+std::optional<std::string> GroupName(const Json::Value& group);
 
 // The playable stream URL of a "get_url" answer, or nothing for an answer of the wrong shape.
 std::optional<std::string> ReadStreamUrl(const Json::Value& root);

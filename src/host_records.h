@@ -4,11 +4,23 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 // Copies `text` into a zero-filled field, cut so that the field always ends in a zero byte.
 template <std::size_t N>
-void CopyText(char (&field)[N], const std::string& text) {
+void CopyText(char (&field)[N], std::string_view text) {
   const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
   std::memcpy(field, text.data(), length);
   field[length] = '\0';
+}
+
+// The same for `first` followed by `second`, without building the joined text.
+template <std::size_t N>
+void CopyJoinedText(char (&field)[N], std::string_view first, std::string_view second) {
+  const std::size_t firstLength = first.size() < N - 1 ? first.size() : N - 1;
+  const std::size_t room = N - 1 - firstLength;
+  const std::size_t secondLength = second.size() < room ? second.size() : room;
+  std::memcpy(field, first.data(), firstLength);
+  std::memcpy(field + firstLength, second.data(), secondLength);
+  field[firstLength + secondLength] = '\0';
 }

@@ -1,6 +1,10 @@
 #include "http_transport.h"
 
+#include <strings.h>
+
+#include <cctype>
 #include <memory>
+#include <string_view>
 
 namespace {
 // Idle handles kept for reuse; more concurrent requests get handles of their own.
@@ -10,6 +14,27 @@ struct SlistFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
+
+// A Content-Length header lets the answer's buffer be sized once instead of growing by
+// doubling, which would copy it several times and leave up to half of it unused.
+std::size_t ReserveForContentLength(char* line, std::size_t size, std::size_t count, void* answer) {
+  const std::size_t bytes = size * count;
+  constexpr std::string_view kName = "content-length:";
+  if (bytes <= kName.size() || strncasecmp(line, kName.data(), kName.size()) != 0) return bytes;
+  std::size_t length = 0;
+  std::size_t i = kName.size();
+  while (i < bytes && (line[i] == ' ' || line[i] == '\t')) ++i;
+  for (; i < bytes && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
+    length = length * 10 + static_cast<std::size_t>(line[i] - '0');
+    if (length > kMaxAnswerBytes) return bytes;  // refused later, by size
+  }
+  try {
+    static_cast<std::string*>(answer)->reserve(length);
+  } catch (...) {
+    // Without the reservation the buffer just grows as the answer arrives.
+  }
+  return bytes;
+}
 
 bool AbandonedForBound(CURLcode code) {
   return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_WRITE_ERROR ||
@@ -63,6 +88,8 @@ void HttpTransport::Get(const std::string& url, const std::string& cookieHeader,
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writer);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, answer);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReserveForContentLength);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, answer);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -1,13 +1,11 @@
 #include "json_reader.h"
 
-#include <json/reader.h>
-
 #include <limits>
 #include <memory>
 
 namespace json {
 
-bool Parse(const std::string& text, Json::Value& root) noexcept {
+DocumentParser::DocumentParser(unsigned nesting, bool wholeText) {
   try {
     Json::CharReaderBuilder builder;
     // The classic reader's default features, with comments collected, plus a nesting bound.
@@ -17,15 +15,31 @@ bool Parse(const std::string& text, Json::Value& root) noexcept {
     builder["allowDroppedNullPlaceholders"] = false;
     builder["allowNumericKeys"] = false;
     builder["allowSingleQuotes"] = false;
-    builder["failIfExtra"] = false;
+    builder["failIfExtra"] = wholeText;
     builder["rejectDupKeys"] = false;
     builder["allowSpecialFloats"] = false;
-    builder["stackLimit"] = kMaxNesting;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const char* begin = text.data();
-    return reader->parse(begin, begin + text.size(), &root, nullptr);
+    builder["stackLimit"] = nesting;
+    m_reader.reset(builder.newCharReader());
   } catch (...) {
+    m_reader.reset();
+  }
+}
+
+bool DocumentParser::Parse(const char* begin, const char* end, Json::Value& root) noexcept {
+  try {
+    return m_reader && m_reader->parse(begin, end, &root, nullptr);
+  } catch (...) {
+    // Too deep nesting throws; it is a failed parse like any other.
     root = Json::Value();
+    return false;
+  }
+}
+
+bool Parse(const std::string& text, Json::Value& root) noexcept {
+  try {
+    DocumentParser parser;
+    return parser.Parse(text.data(), text.data() + text.size(), root);
+  } catch (...) {
     return false;
   }
 }

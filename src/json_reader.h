@@ -6,9 +6,11 @@
 // conversions below, which answer "refused" (an empty optional) instead of throwing.
 #pragma once
 
+#include <json/reader.h>
 #include <json/value.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,20 @@ constexpr unsigned kMaxNesting = 64;
 
 // Parses one document, comments tolerated. False on any syntax error or too deep nesting.
 bool Parse(const std::string& text, Json::Value& root) noexcept;
+
+// The same parse, set up once for many documents (the pieces of one large answer).
+// `nesting` is the depth still allowed; a piece that sits `d` levels down in its answer is
+// parsed with kMaxNesting - d, so that it fails exactly when the whole answer would.
+// `wholeText` also refuses text after the value, which a piece must not have.
+class DocumentParser {
+ public:
+  explicit DocumentParser(unsigned nesting = kMaxNesting, bool wholeText = false);
+  // False on any syntax error, too deep nesting or a failure to set up.
+  bool Parse(const char* begin, const char* end, Json::Value& root) noexcept;
+
+ private:
+  std::unique_ptr<Json::CharReader> m_reader;
+};
 
 // The member `key` of an object, or null for an absent member or a null value;
 // refused for any other value.

@@ -106,7 +106,7 @@ PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
       record.bIsRadio = channel.isRadio;
       CopyText(record.strChannelName, channel.name);
       std::snprintf(record.strStreamURL, sizeof record.strStreamURL, "pvr://stream/%d", channel.id);
-      CopyText(record.strIconPath, kSiteRootUrl + channel.iconPath);
+      CopyJoinedText(record.strIconPath, kSiteRootUrl, channel.iconPath);
       g_pvr->TransferChannelEntry(handle, &record);
     }
     return PVR_ERROR_NO_ERROR;
@@ -114,14 +114,15 @@ PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
 }
 
 int GetChannelGroupsAmount() {
-  return Guarded(0, [] { return Running() ? static_cast<int>(g_duneloTV->GetGroupList().size()) : 0; });
+  return Guarded(0, [] { return Running() ? static_cast<int>(g_duneloTV->GetGroupList()->size()) : 0; });
 }
 
 PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
   return Guarded(PVR_ERROR_NO_ERROR, [&] {
     if (radio || !Running()) return PVR_ERROR_NO_ERROR;
+    const auto groups = g_duneloTV->GetGroupList();
     PVR_CHANNEL_GROUP record;
-    for (const std::string& name : g_duneloTV->GetGroupList()) {
+    for (const std::string& name : *groups) {
       std::memset(&record, 0, sizeof record);
       CopyText(record.strGroupName, name);
       g_pvr->TransferChannelGroup(handle, &record);
@@ -133,11 +134,13 @@ PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
 PVR_ERROR GetChannelGroupMembers(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP& group) {
   return Guarded(PVR_ERROR_NO_ERROR, [&] {
     if (!Running()) return PVR_ERROR_NO_ERROR;
-    const std::string name(group.strGroupName, strnlen(group.strGroupName, sizeof group.strGroupName));
-    const auto channels = g_duneloTV->GetChannelList();
+    const std::string_view name(group.strGroupName, strnlen(group.strGroupName, sizeof group.strGroupName));
+    const auto catalogue = g_duneloTV->GetCatalogue();
+    const auto members = catalogue->members.find(name);
+    if (members == catalogue->members.end()) return PVR_ERROR_NO_ERROR;
     PVR_CHANNEL_GROUP_MEMBER record;
-    for (const DuneloChannel& channel : *channels) {
-      if (channel.groupName != name) continue;
+    for (const std::size_t position : members->second) {
+      const DuneloChannel& channel = catalogue->channels[position];
       std::memset(&record, 0, sizeof record);
       CopyText(record.strGroupName, name);
       record.iChannelUniqueId = static_cast<unsigned int>(channel.id);

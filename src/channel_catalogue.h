@@ -1,0 +1,22 @@
+// The channel list as the add-on keeps it, with what the host asks of it worked out once when
+// it arrives: the group names and each group's members. No later call scans the whole list.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dunelo_records.h"
+
+struct ChannelCatalogue {
+  ChannelCatalogue() = default;
+  explicit ChannelCatalogue(ChannelList list);
+
+  ChannelList channels;
+  std::set<std::string> groups;  // each name once, in ascending byte order
+  // The positions in `channels` of each group's members, in list order.
+  std::map<std::string, std::vector<std::size_t>, std::less<>> members;
+};

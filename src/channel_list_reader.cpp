@@ -1,0 +1,70 @@
+#include "channel_list_reader.h"
+
+#include "answer_readers.h"
+#include "json_reader.h"
+
+namespace answers {
+namespace {
+
+// How far down the answer each piece sits: the root object, "groups", a group, "channels".
+constexpr unsigned kGroupDepth = 2;
+constexpr unsigned kChannelDepth = 4;
+
+class GroupReader {
+ public:
+  explicit GroupReader(ChannelList& channels) : m_channels(channels) {}
+
+  bool Read(std::string_view text) {
+    if (auto split = SplitArrayMember(text, "channels")) return ReadSplit(text, *split);
+    Json::Value group;
+    if (!m_wholeGroup.Parse(text.data(), text.data() + text.size(), group)) return false;
+    ReadGroup(group, m_channels);
+    return true;
+  }
+
+ private:
+  bool ReadSplit(std::string_view text, const ArrayMemberSplit& split) {
+    Json::Value outline;
+    if (!m_groupOutline.Parse(split.rest.data(), split.rest.data() + split.rest.size(), outline))
+      return false;
+    const auto groupName = GroupName(outline);
+    Json::Value element;
+    for (const TextSpan& span : split.elements) {
+      // A group left out still has its channels parsed: a broken one breaks the whole answer.
+      const char* begin = text.data() + span.offset;
+      if (!m_channel.Parse(begin, begin + span.length, element)) return false;
+      if (groupName) AddChannel(element, *groupName, m_channels);
+    }
+    return true;
+  }
+
+  ChannelList& m_channels;
+  json::DocumentParser m_wholeGroup{json::kMaxNesting - kGroupDepth, true};
+  json::DocumentParser m_groupOutline{json::kMaxNesting - kGroupDepth, true};
+  json::DocumentParser m_channel{json::kMaxNesting - kChannelDepth, true};
+};
+
+}  // namespace
+
+bool ParseChannelListOutline(std::string_view text, Json::Value& root,
+                             std::vector<TextSpan>& groups) {
+  auto split = SplitArrayMember(text, "groups");
+  if (!split) return false;
+  json::DocumentParser parser;
+  if (!parser.Parse(split->rest.data(), split->rest.data() + split->rest.size(), root) ||
+      !root.isObject() || root.isMember("error"))
+    return false;
+  groups = std::move(split->elements);
+  return true;
+}
+
+ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>& groups) {
+  ChannelList channels;
+  GroupReader reader(channels);
+  for (const TextSpan& span : groups) {
+    if (!reader.Read(text.substr(span.offset, span.length))) return ChannelList();
+  }
+  return channels;
+}
+
+}  // namespace answers

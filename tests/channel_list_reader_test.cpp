@@ -1,0 +1,86 @@
+// The channel list read a group and a channel at a time must give exactly what reading the
+// whole parsed answer gives, whatever the answer looks like.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "answer_readers.h"
+#include "channel_list_reader.h"
+#include "json_reader.h"
+
+namespace {
+
+using Fields = std::tuple<std::int32_t, std::string, std::string, bool, std::string>;
+
+std::vector<Fields> FieldsOf(const ChannelList& channels) {
+  std::vector<Fields> fields;
+  for (const DuneloChannel& c : channels) fields.emplace_back(c.id, c.name, c.iconPath, c.isRadio, c.groupName);
+  return fields;
+}
+
+ChannelList ReadWhole(const std::string& text) {
+  Json::Value root;
+  return json::Parse(text, root) ? answers::ReadChannelList(root) : ChannelList();
+}
+
+// Nesting of `depth` arrays, as the value of a channel member.
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::string ChannelWithMember(const std::string& value) {
+  return R"({"groups":[{"name":"G","channels":[{"id":"7","name":"N","icon":"/i","is_video":1,"x":)" +
+         value + "}]}]}";
+}
+
+struct Case {
+  const char* what;
+  std::string text;
+  bool readInPieces;  // whether the plain layout was recognised
+  std::size_t channels;
+};
+
+class ChannelListPiecesTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ChannelListPiecesTest, ReadsExactlyAsTheWholeAnswer) {
+  const Case& c = GetParam();
+  const ChannelList whole = ReadWhole(c.text);
+  EXPECT_EQ(whole.size(), c.channels);
+
+  Json::Value outline;
+  std::vector<TextSpan> groups;
+  ASSERT_EQ(answers::ParseChannelListOutline(c.text, outline, groups), c.readInPieces);
+  if (c.readInPieces) {
+    EXPECT_EQ(FieldsOf(answers::ReadChannelGroups(c.text, groups)), FieldsOf(whole));
+  }
+}
+
+// The root sits 1 level down, "groups" 2, a group 3, "channels" 4, a channel 5: a member value
+// of a channel opens its first bracket at level 6, so 59 more levels reach the limit of 64.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ChannelListPiecesTest,
+    testing::Values(
+        Case{"plain", R"( {"groups":[{"id":"1","name":"A","channels":[{"id":"1","name":"One","icon":"/1","is_video":true},{"id":"2","name":"Two","icon":"","is_video":false}]} , {"name":"B","channels":[]}],"servertime":5} )", true, 2},
+        Case{"texts holding brackets, quotes and escapes", R"({"groups":[{"name":"A]}\"[{","channels":[{"id":"3","name":"x\"}]\\","icon":"/{[","is_video":1}]}]})", true, 1},
+        Case{"a group's channels as an object", R"({"groups":[{"name":"A","channels":{"b":{"id":"2"},"a":{"id":"1"}}}]})", true, 2},
+        Case{"a repeated channels key", R"({"groups":[{"name":"A","channels":[{"id":"1"}],"channels":[{"id":"2"},{"id":"3"}]}]})", true, 2},
+        Case{"a refused group name still has its channels checked", R"({"groups":[{"name":[1],"channels":[{"id":"1"},{"id":}]}]})", true, 0},
+        Case{"a broken channel in a later group", R"({"groups":[{"name":"A","channels":[{"id":"1"}]},{"name":"B","channels":[{"id":"2" "x"}]}]})", true, 0},
+        Case{"text after the answer", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}]} trailing words)", true, 1},
+        Case{"broken text outside the groups", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}],"x":tru})", false, 0},
+        Case{"nesting at the limit", ChannelWithMember(Nested(59)), true, 1},
+        Case{"nesting past the limit", ChannelWithMember(Nested(60)), true, 0},
+        Case{"a comment", R"({"groups":[{"name":"A","channels":[/* ] */{"id":"1"}]}]})", false, 1},
+        Case{"a repeated groups key", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}],"groups":[]})", false, 0},
+        Case{"an escaped groups key", R"({"gr\u006fups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
+        Case{"a trailing comma", R"({"groups":[{"name":"A","channels":[{"id":"1"}]},]})", false, 1},
+        Case{"a group that is not an object", R"({"groups":[null,{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
+        Case{"an error member", R"({"error":{"code":11},"groups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
+        Case{"not JSON", "<html>", false, 0}),
+    [](const testing::TestParamInfo<Case>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
+
+}  // namespace
