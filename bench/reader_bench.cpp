@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "answer_readers.h"
+#include "channel_list_reader.h"
 #include "emulator/service_emulator.h"
 #include "json_reader.h"
 
@@ -22,16 +23,33 @@ std::string LargeChannelListAnswer() {
   return list->body;
 }
 
-void BM_ReadChannelList(benchmark::State& state) {
+const std::string& Answer() {
   static const std::string answer = LargeChannelListAnswer();
+  return answer;
+}
+
+// The answer parsed as one document, then read.
+void BM_ReadChannelListWhole(benchmark::State& state) {
   for (auto _ : state) {
     Json::Value root;
-    json::Parse(answer, root);
+    json::Parse(Answer(), root);
     benchmark::DoNotOptimize(answers::ReadChannelList(root).size());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(answer.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Answer().size()));
 }
-BENCHMARK(BM_ReadChannelList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadChannelListWhole)->Unit(benchmark::kMillisecond);
+
+// The same answer parsed and read a group and a channel at a time, as the add-on does.
+void BM_ReadChannelListInPieces(benchmark::State& state) {
+  for (auto _ : state) {
+    Json::Value outline;
+    std::vector<TextSpan> groups;
+    answers::ParseChannelListOutline(Answer(), outline, groups);
+    benchmark::DoNotOptimize(answers::ReadChannelGroups(Answer(), groups).size());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Answer().size()));
+}
+BENCHMARK(BM_ReadChannelListInPieces)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

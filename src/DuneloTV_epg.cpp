@@ -1,6 +1,7 @@
 // The programme guide: one "epg" request per UTC calendar date, joined into a window.
 #include <climits>
 #include <ctime>
+#include <iterator>
 
 #include "DuneloTV.h"
 #include "answer_readers.h"
@@ -39,7 +40,7 @@ std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_
   std::vector<DuneloEpgEntry> window;
   for (std::int32_t dayTime = start; dayTime < end;) {
     // Empty also for a time without a calendar date, which so ends the window too.
-    const std::vector<DuneloEpgEntry> day = GetEpg(channelId, dayTime);
+    std::vector<DuneloEpgEntry> day = GetEpg(channelId, dayTime);
     if (day.empty()) break;
     const std::size_t runStart =
         FirstAfter(day, start, [](const DuneloEpgEntry& e) { return e.startTime; });
@@ -48,7 +49,8 @@ std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_
     // A run that ends before it starts (a window inside one programme, an unsorted day)
     // contributes nothing.
     if (runStart < runEnd)
-      window.insert(window.end(), day.begin() + runStart, day.begin() + runEnd);
+      window.insert(window.end(), std::make_move_iterator(day.begin() + runStart),
+                    std::make_move_iterator(day.begin() + runEnd));
     // The last day of the 32-bit time range: one more step would wrap around.
     if (dayTime > INT_MAX - kDaySeconds) break;
     dayTime += kDaySeconds;
