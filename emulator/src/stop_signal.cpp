@@ -20,7 +20,7 @@ bool StopSignal::Raised() const {
   return raised_;
 }
 
-bool StopSignal::SleepFor(std::chrono::milliseconds duration) const {
+bool StopSignal::SleepFor(std::chrono::microseconds duration) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return !changed_.wait_for(lock, duration, [this] { return raised_; });
 }

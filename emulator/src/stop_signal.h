@@ -13,7 +13,7 @@ class StopSignal {
   void Reset();
   bool Raised() const;
   // Sleeps for `duration`; returns false early if the signal is raised.
-  bool SleepFor(std::chrono::milliseconds duration) const;
+  bool SleepFor(std::chrono::microseconds duration) const;
 
  private:
   mutable std::mutex mutex_;
