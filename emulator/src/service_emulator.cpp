@@ -71,13 +71,16 @@ class ServiceEmulator::Impl {
   }
 
   void Serve(const httplib::Request& request, httplib::Response& response) {
+    const auto arrival = std::chrono::steady_clock::now();
     RecordedRequest recorded = Describe(request);
     log_.Record(recorded);
     const auto delay = roundTrip_.DelayFor(recorded.peer, !recorded.function.empty());
-    if (delay.count() > 0) {
-      stop_.SleepFor(delay);  // when stopping, answer at once
-    }
     log_.SetAnswerBytes(recorded.sequence, Respond(recorded, response));
+    // The answer is formed while the simulated network carries the request, so
+    // that the emulator's own work does not add to the round trip.
+    if (delay.count() > 0) {
+      stop_.SleepUntil(arrival + delay);  // when stopping, answer at once
+    }
   }
 
   // Returns the body bytes sent.

@@ -14,6 +14,9 @@ class StopSignal {
   bool Raised() const;
   // Sleeps for `duration`; returns false early if the signal is raised.
   bool SleepFor(std::chrono::microseconds duration) const;
+  // Sleeps until `deadline`, ending within microseconds of it rather than when a
+  // timed wait happens to return; false early if the signal is raised.
+  bool SleepUntil(std::chrono::steady_clock::time_point deadline) const;
 
  private:
   mutable std::mutex mutex_;

@@ -90,9 +90,9 @@ class ServiceEmulator {
   void SetStallDuration(std::chrono::milliseconds d);
   void SetTrickleInterval(std::chrono::milliseconds d);
   void SetRedirectTarget(const std::string& url);
-  // Pretend the service is `perRequest` away (default 0): each API request waits
-  // that long before it is answered, and the first request on a new connection
-  // once more for the handshake. Cut short by Stop().
+  // Pretend the service is `perRequest` away (default 0): each API request is
+  // answered that long after it arrived, the first request on a new connection
+  // once more later for the handshake. Cut short by Stop().
   void SetRoundTrip(std::chrono::microseconds perRequest);
   // The next `count` requests for `function` get exactly this answer, without session checks.
   void ScriptAnswer(const std::string& function, Answer answer, int count = 1);
