@@ -1,0 +1,26 @@
+// The tables a run prints: each figure beside its limit, the ratio and the target.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "catalogue_run.h"
+#include "machine.h"
+#include "verdicts.h"
+
+namespace bench {
+
+struct Report {
+  Machine machine;
+  std::string command;
+  int headlineChannels = 0;
+  std::vector<CatalogueResult> catalogue;
+};
+
+void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out);
+
+// The sections, one file each.
+void PrintCatalogue(const Report& report, Verdicts& verdicts, std::ostream& out);
+
+}  // namespace bench
