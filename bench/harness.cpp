@@ -4,7 +4,9 @@
 #include <iostream>
 #include <memory>
 
+#include "cached_run.h"
 #include "catalogue_run.h"
+#include "hostkit/addon_library.h"
 #include "report.h"
 
 namespace bench {
@@ -21,12 +23,13 @@ struct LineupPlan {
 struct Plan {
   std::vector<LineupPlan> lineups;
   int headlineChannels;
+  int cachedRounds;
 };
 
-Plan FullPlan() { return {{{500, 10, 15}, {5000, 100, 15}, {50000, 1000, 5}}, 5000}; }
+Plan FullPlan() { return {{{500, 10, 15}, {5000, 100, 15}, {50000, 1000, 5}}, 5000, 5}; }
 
 // Just enough to show that every run still works.
-Plan QuickPlan() { return {{{500, 10, 2}}, 500}; }
+Plan QuickPlan() { return {{{500, 10, 2}}, 500, 2}; }
 
 std::unique_ptr<emulator::ServiceEmulator> StartEmulator(const LineupPlan& lineup) {
   emulator::ServiceEmulator::Options options;
@@ -51,11 +54,13 @@ int RunBenchmark(bool quick, const char* program) {
   report.machine = DescribeMachine();
   report.command = Command(program);
   report.headlineChannels = plan.headlineChannels;
+  hostkit::AddonLibrary library;
 
   for (const LineupPlan& lineup : plan.lineups) {
     const auto service = StartEmulator(lineup);
     std::cerr << "measuring " << lineup.channels << " channels in " << lineup.groups << " groups\n";
     report.catalogue.push_back(MeasureCatalogue(*service, lineup.repeats));
+    report.cached.push_back(MeasureCachedCalls(*service, library, plan.cachedRounds));
   }
 
   Verdicts verdicts(!quick);

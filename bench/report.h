@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cached_run.h"
 #include "catalogue_run.h"
 #include "machine.h"
 #include "verdicts.h"
@@ -16,11 +17,13 @@ struct Report {
   std::string command;
   int headlineChannels = 0;
   std::vector<CatalogueResult> catalogue;
+  std::vector<CachedResult> cached;
 };
 
 void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out);
 
 // The sections, one file each.
 void PrintCatalogue(const Report& report, Verdicts& verdicts, std::ostream& out);
+void PrintCached(const Report& report, Verdicts& verdicts, std::ostream& out);
 
 }  // namespace bench
