@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "catalogue_run.h"
+#include "guide_run.h"
 #include "harness.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
       const std::string run = arguments.Value("--child");
       if (run == "catalogue") {
         return bench::CatalogueChild(arguments);
+      }
+      if (run == "guide") {
+        return bench::GuideChild(arguments);
       }
       throw std::runtime_error("no child run '" + run + "'");
     }

@@ -6,6 +6,7 @@
 
 #include "cached_run.h"
 #include "catalogue_run.h"
+#include "guide_run.h"
 #include "hostkit/addon_library.h"
 #include "report.h"
 
@@ -18,18 +19,31 @@ struct LineupPlan {
   int channels;
   int groups;
   int repeats;  // of the first channel list
+  bool guide;   // the guide runs use this line-up
 };
 
 struct Plan {
   std::vector<LineupPlan> lineups;
   int headlineChannels;
   int cachedRounds;
+  std::chrono::microseconds roundTrip;
+  std::vector<std::pair<int, int>> guides;  // (days, host threads)
 };
 
-Plan FullPlan() { return {{{500, 10, 15}, {5000, 100, 15}, {50000, 1000, 5}}, 5000, 5}; }
+Plan FullPlan() {
+  using std::chrono::microseconds;
+  return {{{500, 10, 15, false}, {5000, 100, 15, true}, {50000, 1000, 5, false}},
+          5000,
+          5,
+          microseconds(5000),
+          {{1, 1}, {7, 1}, {14, 1}, {7, 4}}};
+}
 
 // Just enough to show that every run still works.
-Plan QuickPlan() { return {{{500, 10, 2}}, 500, 2}; }
+Plan QuickPlan() {
+  using std::chrono::microseconds;
+  return {{{500, 10, 2, true}}, 500, 2, microseconds(1000), {{1, 1}, {1, 4}}};
+}
 
 std::unique_ptr<emulator::ServiceEmulator> StartEmulator(const LineupPlan& lineup) {
   emulator::ServiceEmulator::Options options;
@@ -61,6 +75,21 @@ int RunBenchmark(bool quick, const char* program) {
     std::cerr << "measuring " << lineup.channels << " channels in " << lineup.groups << " groups\n";
     report.catalogue.push_back(MeasureCatalogue(*service, lineup.repeats));
     report.cached.push_back(MeasureCachedCalls(*service, library, plan.cachedRounds));
+    if (lineup.guide) {
+      for (const auto& [days, threads] : plan.guides) {
+        GuidePlan guide;
+        guide.days = days;
+        guide.threads = threads;
+        guide.roundTrip = plan.roundTrip;
+        guide.now = kNow;
+        report.guide.push_back(MeasureGuide(*service, guide));
+      }
+      GuidePlan floor;
+      floor.roundTrip = plan.roundTrip;
+      floor.now = kNow;
+      floor.bare = true;
+      report.guideFloor.push_back(MeasureGuide(*service, floor));
+    }
   }
 
   Verdicts verdicts(!quick);

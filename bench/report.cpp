@@ -12,6 +12,7 @@ void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out) {
       << "jsoncpp  " << m.jsoncpp << "\n";
   PrintCatalogue(report, verdicts, out);
   PrintCached(report, verdicts, out);
+  PrintGuide(report, verdicts, out);
 }
 
 }  // namespace bench

@@ -7,6 +7,7 @@
 
 #include "cached_run.h"
 #include "catalogue_run.h"
+#include "guide_run.h"
 #include "machine.h"
 #include "verdicts.h"
 
@@ -18,6 +19,8 @@ struct Report {
   int headlineChannels = 0;
   std::vector<CatalogueResult> catalogue;
   std::vector<CachedResult> cached;
+  std::vector<GuideResult> guide;
+  std::vector<GuideResult> guideFloor;  // the bare client's, for comparison
 };
 
 void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out);
@@ -25,5 +28,6 @@ void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out);
 // The sections, one file each.
 void PrintCatalogue(const Report& report, Verdicts& verdicts, std::ostream& out);
 void PrintCached(const Report& report, Verdicts& verdicts, std::ostream& out);
+void PrintGuide(const Report& report, Verdicts& verdicts, std::ostream& out);
 
 }  // namespace bench
