@@ -69,9 +69,10 @@ demo: build
 package: build
 	scripts/package.sh $(BUILD)
 
+# The reader on its own, then the add-on's figures beside their limits; fails when a target is missed.
 bench: build
 	$(BUILD)/bench/reader_bench
-	$(BUILD)/bench/addon_bench
+	DUNELO_BENCH_COMMAND="make bench" $(BUILD)/bench/addon_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) dist

@@ -59,6 +59,8 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
       options.accounts.push_back(ParseAccount(value()));
     } else if (arg == "--now") {
       options.now = ParseNumber<int64_t>(arg, value(), 0, INT64_C(253402300799));
+    } else if (arg == "--round-trip") {
+      options.roundTripMicroseconds = ParseNumber<int64_t>(arg, value(), 0, 60000000);
     } else if (arg == "--port-file") {
       options.portFile = value();
     } else {
@@ -74,7 +76,8 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText(const std::string& program) {
   return "usage: " + program +
          " [--port N] [--bind ADDR] [--lineup standard|large] [--channels N]\n"
-         "       [--account LOGIN:PASSWORD]... [--now EPOCH] [--port-file PATH]\n"
+         "       [--account LOGIN:PASSWORD]... [--now EPOCH] [--round-trip MICROSECONDS]\n"
+         "       [--port-file PATH]\n"
          "\n"
          "Serves the Dunelo.TV JSON API until SIGINT or SIGTERM. Point a client at it\n"
          "as an HTTP proxy, or at http://ADDR:PORT/v2.0/json/ directly.\n"
@@ -85,6 +88,8 @@ std::string UsageText(const std::string& program) {
          "  --channels N      channel count of the large line-up (default 5000)\n"
          "  --account L:P     an account to accept; repeatable (default demo:demo)\n"
          "  --now EPOCH       fixed current time for the guide horizon (default: clock)\n"
+         "  --round-trip US   answer each request US microseconds late, a new\n"
+         "                    connection's first request twice that (default 0)\n"
          "  --port-file PATH  also write the bound port number to PATH\n";
 }
 

@@ -15,6 +15,7 @@ struct ProgramOptions {
   int channels = 5000;
   std::vector<std::pair<std::string, std::string>> accounts;  // empty: demo/demo
   int64_t now = 0;
+  int64_t roundTripMicroseconds = 0;
   std::string portFile;
   bool help = false;
 };

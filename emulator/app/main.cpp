@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
 
   try {
     emulator::ServiceEmulator service(EmulatorOptions(options));
+    service.SetRoundTrip(std::chrono::microseconds(options.roundTripMicroseconds));
     const int port = service.Start(options.port, options.bindAddress);
     if (!options.portFile.empty()) {
       WritePortFile(options.portFile, port);

@@ -20,12 +20,13 @@ Answer Plain(int status, std::string body, std::string contentType) {
   return answer;
 }
 
-void WriteRedirect(const std::string& location, httplib::Response& response) {
+size_t WriteRedirect(const std::string& location, httplib::Response& response) {
   response.set_redirect(location, 302);
   response.set_content("<a href=\"" + location + "\">moved</a>", "text/html");
+  return response.body.size();
 }
 
-void WriteHalfAndDrop(const Answer& answer, httplib::Response& response) {
+size_t WriteHalfAndDrop(const Answer& answer, httplib::Response& response) {
   auto body = std::make_shared<std::string>(answer.body);
   response.status = answer.status;
   for (const auto& [name, value] : answer.headers) {
@@ -37,13 +38,13 @@ void WriteHalfAndDrop(const Answer& answer, httplib::Response& response) {
         sink.write(body->data(), body->size() / 2);
         return false;  // httplib closes the connection when the provider gives up
       });
+  return body->size() / 2;
 }
 
-void WriteTrickle(const Answer& answer, const FaultContext& context,
-                  httplib::Response& response) {
+size_t WriteTrickle(const Answer& answer, const FaultContext& context,
+                    httplib::Response& response) {
   if (answer.body.empty()) {
-    WriteAnswer(answer, response);
-    return;
+    return WriteAnswer(answer, response);
   }
   auto body = std::make_shared<std::string>(answer.body);
   const StopSignal* stop = context.stop;
@@ -60,60 +61,52 @@ void WriteTrickle(const Answer& answer, const FaultContext& context,
         }
         return offset + 1 >= body->size() || stop->SleepFor(interval);
       });
+  return body->size();
 }
 
 }  // namespace
 
-void WriteAnswer(const Answer& answer, httplib::Response& response) {
+size_t WriteAnswer(const Answer& answer, httplib::Response& response) {
   response.status = answer.status;
   for (const auto& [name, value] : answer.headers) {
     response.set_header(name, value);
   }
   response.set_content(answer.body, answer.contentType);
+  return answer.body.size();
 }
 
-void WriteFault(Fault fault, const FaultContext& context, httplib::Response& response) {
+size_t WriteFault(Fault fault, const FaultContext& context, httplib::Response& response) {
   switch (fault) {
     case Fault::Stall:
       if (context.stop->SleepFor(context.stallDuration)) {
-        WriteAnswer(context.normalAnswer(), response);
-      } else {
-        WriteAnswer(Plain(503, "shutting down", "text/plain"), response);
+        return WriteAnswer(context.normalAnswer(), response);
       }
-      return;
+      return WriteAnswer(Plain(503, "shutting down", "text/plain"), response);
     case Fault::CloseMidAnswer:
-      WriteHalfAndDrop(context.normalAnswer(), response);
-      return;
+      return WriteHalfAndDrop(context.normalAnswer(), response);
     case Fault::Trickle:
-      WriteTrickle(context.normalAnswer(), context, response);
-      return;
+      return WriteTrickle(context.normalAnswer(), context, response);
     case Fault::Garbage:
-      WriteAnswer(Plain(200, "<html><body>Proxy error: upstream said \x01\x02 nothing useful",
-                        "text/html"),
-                  response);
-      return;
+      return WriteAnswer(
+          Plain(200, "<html><body>Proxy error: upstream said \x01\x02 nothing useful", "text/html"),
+          response);
     case Fault::EmptyBody:
-      WriteAnswer(Plain(200, "", "application/json"), response);
-      return;
+      return WriteAnswer(Plain(200, "", "application/json"), response);
     case Fault::Http500:
-      WriteAnswer(Plain(500, ErrorBody(500, "Internal server error"), "application/json"),
-                  response);
-      return;
+      return WriteAnswer(
+          Plain(500, ErrorBody(500, "Internal server error"), "application/json"), response);
     case Fault::Redirect:
-      WriteRedirect(context.redirectTarget, response);
-      return;
+      return WriteRedirect(context.redirectTarget, response);
     case Fault::RedirectLoop:
-      WriteRedirect(context.requestUrl, response);
-      return;
+      return WriteRedirect(context.requestUrl, response);
     case Fault::Oversized:
-      WriteAnswer(Plain(200, PaddedBody(kOversizedBytes), "application/json"), response);
-      return;
+      return WriteAnswer(Plain(200, PaddedBody(kOversizedBytes), "application/json"), response);
     case Fault::SessionExpired:
-      WriteAnswer(Plain(200, ErrorBody(kErrorSessionExpired, "Session expired"),
-                        "application/json"),
-                  response);
-      return;
+      return WriteAnswer(
+          Plain(200, ErrorBody(kErrorSessionExpired, "Session expired"), "application/json"),
+          response);
   }
+  return 0;
 }
 
 }  // namespace emulator

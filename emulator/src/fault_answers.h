@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -13,7 +14,8 @@ struct Response;
 
 namespace emulator {
 
-void WriteAnswer(const Answer& answer, httplib::Response& response);
+// Both return the body bytes the client is sent (before any content coding it asks for).
+std::size_t WriteAnswer(const Answer& answer, httplib::Response& response);
 
 struct FaultContext {
   const StopSignal* stop = nullptr;  // outlives every request, as the server is stopped first
@@ -26,6 +28,6 @@ struct FaultContext {
 
 // Fills `response` so that the client sees `fault`. RedirectLoop only points
 // back at the request; keeping the URL looping is the caller's business.
-void WriteFault(Fault fault, const FaultContext& context, httplib::Response& response);
+std::size_t WriteFault(Fault fault, const FaultContext& context, httplib::Response& response);
 
 }  // namespace emulator

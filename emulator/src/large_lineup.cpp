@@ -19,13 +19,19 @@ std::string Numbered(const char* word, int number, int width) {
   return std::string(word) + " " + digits;
 }
 
-}  // namespace
+Channel NthChannel(int k) {
+  Channel channel;
+  channel.id = 1000 + 3 * k;
+  channel.name = Numbered(kWords[k % kWords.size()], k + 1, 4);
+  channel.icon = "/img/ico/" + std::to_string(channel.id) + ".png";
+  channel.isVideo = k % 10 != 9;
+  return channel;
+}
 
-Lineup LargeLineup(int channelCount) {
+// Groups of ceil(count / groups) channels each, so the last may be short and
+// fewer groups than planned may be filled.
+Lineup RoughlyHundreds(int channelCount) {
   Lineup lineup;
-  if (channelCount <= 0) {
-    return lineup;
-  }
   const int groups =
       std::clamp((channelCount + kChannelsPerGroup - 1) / kChannelsPerGroup, 1, kMaxGroups);
   const int perGroup = (channelCount + groups - 1) / groups;
@@ -34,14 +40,36 @@ Lineup LargeLineup(int channelCount) {
     if (static_cast<int>(lineup.groups.size()) <= g) {
       lineup.groups.push_back({Numbered("Paket", g + 1, 2), {}});
     }
-    Channel channel;
-    channel.id = 1000 + 3 * k;
-    channel.name = Numbered(kWords[k % kWords.size()], k + 1, 4);
-    channel.icon = "/img/ico/" + std::to_string(channel.id) + ".png";
-    channel.isVideo = k % 10 != 9;
-    lineup.groups.back().channels.push_back(std::move(channel));
+    lineup.groups.back().channels.push_back(NthChannel(k));
   }
   return lineup;
+}
+
+// Group g holds channels [g * count / groups, (g + 1) * count / groups): sizes
+// differ by at most one, and every group exists even when empty.
+Lineup EvenlySpread(int channelCount, int groupCount) {
+  Lineup lineup;
+  lineup.groups.reserve(static_cast<size_t>(groupCount));
+  int k = 0;
+  for (int g = 0; g < groupCount; ++g) {
+    Group group{Numbered("Paket", g + 1, 2), {}};
+    const int end = static_cast<int>(static_cast<long long>(channelCount) * (g + 1) / groupCount);
+    group.channels.reserve(static_cast<size_t>(end - k));
+    for (; k < end; ++k) {
+      group.channels.push_back(NthChannel(k));
+    }
+    lineup.groups.push_back(std::move(group));
+  }
+  return lineup;
+}
+
+}  // namespace
+
+Lineup LargeLineup(int channelCount, int groupCount) {
+  if (channelCount <= 0) {
+    return Lineup();
+  }
+  return groupCount > 0 ? EvenlySpread(channelCount, groupCount) : RoughlyHundreds(channelCount);
 }
 
 }  // namespace emulator

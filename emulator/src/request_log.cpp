@@ -18,6 +18,17 @@ void RequestLog::Record(RecordedRequest& request) {
   }
 }
 
+void RequestLog::SetAnswerBytes(uint64_t sequence, size_t bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Sequences rise along the log, so the entry is found by halving.
+  const auto found = std::lower_bound(
+      requests_.begin(), requests_.end(), sequence,
+      [](const RecordedRequest& r, uint64_t wanted) { return r.sequence < wanted; });
+  if (found != requests_.end() && found->sequence == sequence) {
+    found->answerBytes = bytes;
+  }
+}
+
 std::vector<RecordedRequest> RequestLog::All() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;

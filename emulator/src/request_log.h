@@ -19,6 +19,8 @@ class RequestLog {
   // Numbers the request, stores it and tells the observer (outside the lock,
   // so the observer may call back into the emulator).
   void Record(RecordedRequest& request);
+  // Fills in answerBytes of the request numbered `sequence`, unless cleared away since.
+  void SetAnswerBytes(uint64_t sequence, size_t bytes);
   std::vector<RecordedRequest> All() const;
   size_t Count(const std::string& function) const;
   size_t DistinctPeers() const;

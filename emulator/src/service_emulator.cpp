@@ -9,6 +9,7 @@
 #include "http_listener.h"
 #include "request_log.h"
 #include "request_target.h"
+#include "round_trip.h"
 #include "service_backend.h"
 #include "stop_signal.h"
 
@@ -70,18 +71,28 @@ class ServiceEmulator::Impl {
   }
 
   void Serve(const httplib::Request& request, httplib::Response& response) {
+    const auto arrival = std::chrono::steady_clock::now();
     RecordedRequest recorded = Describe(request);
     log_.Record(recorded);
+    const auto delay = roundTrip_.DelayFor(recorded.peer, !recorded.function.empty());
+    log_.SetAnswerBytes(recorded.sequence, Respond(recorded, response));
+    // The answer is formed while the simulated network carries the request, so
+    // that the emulator's own work does not add to the round trip.
+    if (delay.count() > 0) {
+      stop_.SleepUntil(arrival + delay);  // when stopping, answer at once
+    }
+  }
+
+  // Returns the body bytes sent.
+  size_t Respond(const RecordedRequest& recorded, httplib::Response& response) {
     if (recorded.function.empty()) {
       // Where a redirect sends the client: not the API, just a page.
-      WriteAnswer({200, "Nothing to see here.\n", "text/plain", {}}, response);
-      return;
+      return WriteAnswer({200, "Nothing to see here.\n", "text/plain", {}}, response);
     }
     const std::string url = AbsoluteUrl(recorded);
     if (std::optional<Deviation> deviation = plan_.Take(recorded.function, url)) {
       if (const Answer* scripted = std::get_if<Answer>(&*deviation)) {
-        WriteAnswer(*scripted, response);
-        return;
+        return WriteAnswer(*scripted, response);
       }
       const Fault fault = std::get<Fault>(*deviation);
       if (fault == Fault::RedirectLoop) {
@@ -94,10 +105,9 @@ class ServiceEmulator::Impl {
       context.redirectTarget = plan_.RedirectTarget();
       context.requestUrl = url;
       context.normalAnswer = [this, &recorded] { return Normal(recorded); };
-      WriteFault(fault, context, response);
-      return;
+      return WriteFault(fault, context, response);
     }
-    WriteAnswer(Normal(recorded), response);
+    return WriteAnswer(Normal(recorded), response);
   }
 
   Answer Normal(const RecordedRequest& recorded) {
@@ -112,6 +122,7 @@ class ServiceEmulator::Impl {
   ServiceBackend backend_;
   FaultPlan plan_;
   HandlerTable handlers_;
+  SimulatedRoundTrip roundTrip_;
   RequestLog log_;
   StopSignal stop_;
   std::atomic<int> port_{0};
@@ -166,6 +177,10 @@ void ServiceEmulator::SetTrickleInterval(std::chrono::milliseconds d) {
 
 void ServiceEmulator::SetRedirectTarget(const std::string& url) {
   impl_->plan_.SetRedirectTarget(url);
+}
+
+void ServiceEmulator::SetRoundTrip(std::chrono::microseconds perRequest) {
+  impl_->roundTrip_.Set(perRequest);
 }
 
 void ServiceEmulator::ScriptAnswer(const std::string& function, Answer answer, int count) {

@@ -13,7 +13,10 @@ class StopSignal {
   void Reset();
   bool Raised() const;
   // Sleeps for `duration`; returns false early if the signal is raised.
-  bool SleepFor(std::chrono::milliseconds duration) const;
+  bool SleepFor(std::chrono::microseconds duration) const;
+  // Sleeps until `deadline`, ending within microseconds of it rather than when a
+  // timed wait happens to return; false early if the signal is raised.
+  bool SleepUntil(std::chrono::steady_clock::time_point deadline) const;
 
  private:
   mutable std::mutex mutex_;

@@ -286,20 +286,62 @@ TEST_F(EmulatorTest, TakesABurstOfSimultaneousConnections) {
   EXPECT_EQ(service_.LiveSessions(), 48u);
 }
 
-TEST_F(EmulatorTest, StopIsPromptDespiteStallsAndIdleConnections) {
+TEST_F(EmulatorTest, RoundTripDelaysEveryRequestAndANewConnectionOnceMore) {
+  service_.SetRoundTrip(100ms);
+  auto timed = [this](const std::string& function) {
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Call(function, ""));
+    return std::chrono::steady_clock::now() - before;
+  };
+  EXPECT_GE(timed("channel_list"), 200ms);  // client_'s first request opens its connection
+  const auto reused = timed("channel_list");
+  EXPECT_GE(reused, 100ms);
+  EXPECT_LT(reused, 200ms);
+  EXPECT_EQ(service_.Connections(), 1u);
+}
+
+TEST_F(EmulatorTest, RecordsTheBodySizeOfEachAnswer) {
+  const std::string cookie = Login();
+  service_.InjectFault(Fault::Garbage, 1, "epg");
+  std::vector<size_t> received;
+  for (const char* function : {"channel_list", "epg", "nonexistent"}) {
+    auto result = Call(function, "cid=101", cookie);
+    ASSERT_TRUE(result) << function;
+    received.push_back(result->body.size());
+  }
+  auto page = client_->Get("/landing");
+  ASSERT_TRUE(page);
+  received.push_back(page->body.size());
+
+  const auto requests = service_.Requests();
+  ASSERT_EQ(requests.size(), received.size() + 1);
+  EXPECT_GT(requests[0].answerBytes, 0u);  // the login
+  EXPECT_GT(received[0], 10000u);          // the line-up, not an error
+  for (size_t i = 0; i < received.size(); ++i) {
+    EXPECT_EQ(requests[i + 1].answerBytes, received[i]) << requests[i + 1].target;
+  }
+}
+
+TEST_F(EmulatorTest, StopIsPromptDespiteStallsRoundTripsAndIdleConnections) {
   Login();  // leaves client_'s keep-alive connection open and idle
   service_.InjectFault(Fault::Stall, 1, "epg");
-  auto stalled = std::async(std::launch::async, [this] {
-    httplib::Client other("127.0.0.1", port_);
-    return other.Get("/v2.0/json/epg").error();
-  });
-  while (service_.CountRequests("epg") == 0) {
+  service_.SetRoundTrip(30s);
+  auto waiting = [this](const std::string& function) {
+    return std::async(std::launch::async, [this, function] {
+      httplib::Client other("127.0.0.1", port_);
+      return other.Get(("/v2.0/json/" + function).c_str()).error();
+    });
+  };
+  auto stalled = waiting("epg");
+  auto faraway = waiting("channel_list");
+  while (service_.CountRequests("epg") == 0 || service_.CountRequests("channel_list") == 0) {
     std::this_thread::sleep_for(1ms);
   }
   const auto before = std::chrono::steady_clock::now();
   service_.Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
   EXPECT_EQ(stalled.wait_for(2s), std::future_status::ready);
+  EXPECT_EQ(faraway.wait_for(2s), std::future_status::ready);
 }
 
 }  // namespace

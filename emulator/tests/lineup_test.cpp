@@ -83,5 +83,28 @@ TEST(LargeLineup, HoldsTheRequestedChannelCount) {
   EXPECT_TRUE(LargeLineup(0).groups.empty());
 }
 
+TEST(LargeLineup, SpreadsChannelsEvenlyInOrderOverTheGroupsAsked) {
+  struct Case {
+    int channels;
+    int groups;
+  };
+  for (const Case& c : {Case{50000, 1000}, Case{5000, 100}, Case{10, 3}, Case{2, 3}}) {
+    SCOPED_TRACE(std::to_string(c.channels) + "/" + std::to_string(c.groups));
+    const Lineup lineup = LargeLineup(c.channels, c.groups);
+    ASSERT_EQ(lineup.groups.size(), static_cast<size_t>(c.groups));
+    const size_t fewest = static_cast<size_t>(c.channels / c.groups);
+    int previous = 0;
+    for (const Group& group : lineup.groups) {
+      EXPECT_GE(group.channels.size(), fewest);
+      EXPECT_LE(group.channels.size(), fewest + 1);
+      for (const Channel& channel : group.channels) {
+        EXPECT_GT(channel.id, previous);
+        previous = channel.id;
+      }
+    }
+    EXPECT_EQ(DistinctChannels(lineup).size(), static_cast<size_t>(c.channels));
+  }
+}
+
 }  // namespace
 }  // namespace emulator

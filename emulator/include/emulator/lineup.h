@@ -26,8 +26,10 @@ struct Lineup {
 // some listed twice, names in several scripts.
 Lineup StandardLineup();
 
-// Thousands of plainly named channels, for load and benchmark runs.
-Lineup LargeLineup(int channelCount = 5000);
+// Thousands of plainly named channels, for load and benchmark runs. With
+// groupCount > 0 the channels are spread evenly, in order, over exactly that many
+// groups; 0 picks about a hundred channels a group, at most 50 groups.
+Lineup LargeLineup(int channelCount = 5000, int groupCount = 0);
 
 // Every distinct channel once, in first-listed order.
 std::vector<Channel> DistinctChannels(const Lineup& lineup);

@@ -34,6 +34,9 @@ struct RecordedRequest {
   bool hasCookieHeader = false;
   std::string cookieHeader;
   std::string peer;  // client end of the connection, "127.0.0.1:54321"
+  // Body bytes of the answer given, half of it for CloseMidAnswer. Known once the
+  // answer is formed: 0 in the request observer's copy.
+  std::size_t answerBytes = 0;
 };
 
 enum class Fault {
@@ -87,6 +90,10 @@ class ServiceEmulator {
   void SetStallDuration(std::chrono::milliseconds d);
   void SetTrickleInterval(std::chrono::milliseconds d);
   void SetRedirectTarget(const std::string& url);
+  // Pretend the service is `perRequest` away (default 0): each API request is
+  // answered that long after it arrived, the first request on a new connection
+  // once more later for the handshake. Cut short by Stop().
+  void SetRoundTrip(std::chrono::microseconds perRequest);
   // The next `count` requests for `function` get exactly this answer, without session checks.
   void ScriptAnswer(const std::string& function, Answer answer, int count = 1);
   // Replace the handling of `function` ("" = any API function without its own

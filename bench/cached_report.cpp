@@ -1,0 +1,36 @@
+#include "report.h"
+#include "report_text.h"
+#include "targets.h"
+#include "text_table.h"
+
+namespace bench {
+
+void PrintCached(const Report& report, Verdicts& verdicts, std::ostream& out) {
+  out << "\nCached calls: after the first GetChannels, answered from memory (median of the"
+         " rounds; allocations over all of them)\n";
+  TextTable table({{"channels"},
+                   {"groups"},
+                   {"call", true},
+                   {"records"},
+                   {"per record"},
+                   {"allocs/record"},
+                   {"target", true},
+                   {"requests"},
+                   {"target", true}});
+  for (const CachedResult& r : report.cached) {
+    for (const CachedCall& call : r.calls) {
+      const std::string what = call.name + " " + LineupName(r.channels, r.groups);
+      const std::string allocations = verdicts.Judge(
+          call.allocationsPerRecord < kAllocationsPerRecord, "allocations of " + what);
+      const std::string requests = verdicts.Judge(call.requests == 0, "requests of " + what);
+      table.AddRow({std::to_string(r.channels), std::to_string(r.groups), call.name,
+                    std::to_string(call.records), Duration(call.nsPerRecord * 1e-9),
+                    Fixed(call.allocationsPerRecord, 4),
+                    "<" + Fixed(kAllocationsPerRecord, 2) + " " + allocations,
+                    std::to_string(call.requests), "0 " + requests});
+    }
+  }
+  table.Print(out);
+}
+
+}  // namespace bench

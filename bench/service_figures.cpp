@@ -1,0 +1,24 @@
+#include "service_figures.h"
+
+#include <algorithm>
+
+namespace bench {
+
+std::size_t LargestAnswer(const emulator::ServiceEmulator& service, const std::string& function) {
+  std::size_t largest = 0;
+  for (const emulator::RecordedRequest& request : service.Requests()) {
+    if (request.function == function) {
+      largest = std::max(largest, request.answerBytes);
+    }
+  }
+  return largest;
+}
+
+LineupShape ShapeOf(const emulator::Lineup& lineup) {
+  LineupShape shape;
+  shape.channels = static_cast<int>(emulator::DistinctChannels(lineup).size());
+  shape.groups = static_cast<int>(lineup.groups.size());
+  return shape;
+}
+
+}  // namespace bench

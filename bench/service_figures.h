@@ -1,0 +1,20 @@
+// What the parent reads off the emulator about a run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "emulator/service_emulator.h"
+
+namespace bench {
+
+// The largest body answered for `function` since the requests were last cleared.
+std::size_t LargestAnswer(const emulator::ServiceEmulator& service, const std::string& function);
+
+struct LineupShape {
+  int channels = 0;  // distinct channels
+  int groups = 0;
+};
+LineupShape ShapeOf(const emulator::Lineup& lineup);
+
+}  // namespace bench

@@ -1,0 +1,16 @@
+// What the add-on is held to.
+#pragma once
+
+namespace bench {
+
+// The first channel list may cost this much more than fetching and parsing it bare.
+constexpr double kCatalogueRatio = 1.15;
+// A guide may take this much longer than its requests' round trips, one after another.
+constexpr double kGuideRatio = 1.10;
+// Answering from memory allocates nothing per record published.
+constexpr double kAllocationsPerRecord = 0.01;
+// Memory at its peak: the answer text, its parse and what is made of it, each
+// about an answer's size, plus whatever stays cached.
+constexpr double kAnswerCopies = 3;
+
+}  // namespace bench
