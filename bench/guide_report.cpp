@@ -12,7 +12,7 @@ std::string Case(const GuidePlan& plan) {
 
 void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
   const GuidePlan& plan = report.guide.front().plan;
-  out << "\nGuide: " << plan.channels << " channels, a window of D days from now - 1 day, the"
+  out << "\nGuide: " << plan.channels << " channels, a window of D days from the guide's first day (now - 7 days), the"
       << " emulator " << Duration(std::chrono::duration<double>(plan.roundTrip).count())
       << " away\n(a round trip a request, one more a new connection; limit: epg requests per"
          " thread × round trip)\n";

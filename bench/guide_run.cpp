@@ -141,7 +141,8 @@ GuideResult MeasureGuide(emulator::ServiceEmulator& service, const GuidePlan& pl
   std::vector<std::string> arguments = {
       "--child",    "guide",
       "--proxy",    service.ProxyUrl(),
-      "--start",    std::to_string(plan.now - kDay),
+      // From the first day the service has a guide for, so that 14 days fit in.
+      "--start",    std::to_string(plan.now - emulator::kGuideHorizonDays * kDay),
       "--days",     std::to_string(plan.days),
       "--threads",  std::to_string(plan.threads),
       "--channels", PickChannels(service.GetLineup(), plan.channels)};

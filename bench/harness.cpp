@@ -35,7 +35,7 @@ Plan FullPlan() {
   return {{{500, 10, 15, false}, {5000, 100, 15, true}, {50000, 1000, 5, false}},
           5000,
           5,
-          microseconds(5000),
+          microseconds(10000),
           {{1, 1}, {7, 1}, {14, 1}, {7, 4}}};
 }
 

@@ -32,5 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!answers::IsSessionLost(outline));
   const ChannelList expected = parsed ? answers::ReadChannelList(whole) : ChannelList();
   FUZZ_CHECK(Same(answers::ReadChannelGroups(text, groups), expected));
+  // Every group read a channel at a time, as the large ones are.
+  FUZZ_CHECK(Same(answers::ReadChannelGroups(text, groups, 0), expected));
   return 0;
 }

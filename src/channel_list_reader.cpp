@@ -1,5 +1,7 @@
 #include "channel_list_reader.h"
 
+#include <optional>
+
 #include "answer_readers.h"
 #include "json_reader.h"
 
@@ -12,12 +14,15 @@ constexpr unsigned kChannelDepth = 4;
 
 class GroupReader {
  public:
-  explicit GroupReader(ChannelList& channels) : m_channels(channels) {}
+  GroupReader(ChannelList& channels, std::size_t wholeGroupBytes)
+      : m_channels(channels), m_wholeGroupBytes(wholeGroupBytes) {}
 
   bool Read(std::string_view text) {
-    if (auto split = SplitArrayMember(text, "channels")) return ReadSplit(text, *split);
+    if (text.size() > m_wholeGroupBytes) {
+      if (auto split = SplitArrayMember(text, "channels")) return ReadSplit(text, *split);
+    }
     Json::Value group;
-    if (!m_wholeGroup.Parse(text.data(), text.data() + text.size(), group)) return false;
+    if (!m_group.Parse(text.data(), text.data() + text.size(), group)) return false;
     ReadGroup(group, m_channels);
     return true;
   }
@@ -25,23 +30,25 @@ class GroupReader {
  private:
   bool ReadSplit(std::string_view text, const ArrayMemberSplit& split) {
     Json::Value outline;
-    if (!m_groupOutline.Parse(split.rest.data(), split.rest.data() + split.rest.size(), outline))
+    if (!m_group.Parse(split.rest.data(), split.rest.data() + split.rest.size(), outline))
       return false;
     const auto groupName = GroupName(outline);
     Json::Value element;
     for (const TextSpan& span : split.elements) {
       // A group left out still has its channels parsed: a broken one breaks the whole answer.
       const char* begin = text.data() + span.offset;
-      if (!m_channel.Parse(begin, begin + span.length, element)) return false;
+      if (!m_channel) m_channel.emplace(json::kMaxNesting - kChannelDepth, true);
+      if (!m_channel->Parse(begin, begin + span.length, element)) return false;
       if (groupName) AddChannel(element, *groupName, m_channels);
     }
     return true;
   }
 
   ChannelList& m_channels;
-  json::DocumentParser m_wholeGroup{json::kMaxNesting - kGroupDepth, true};
-  json::DocumentParser m_groupOutline{json::kMaxNesting - kGroupDepth, true};
-  json::DocumentParser m_channel{json::kMaxNesting - kChannelDepth, true};
+  const std::size_t m_wholeGroupBytes;
+  json::DocumentParser m_group{json::kMaxNesting - kGroupDepth, true};
+  // Set up only for a group read a channel at a time.
+  std::optional<json::DocumentParser> m_channel;
 };
 
 }  // namespace
@@ -58,9 +65,10 @@ bool ParseChannelListOutline(std::string_view text, Json::Value& root,
   return true;
 }
 
-ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>& groups) {
+ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>& groups,
+                              std::size_t wholeGroupBytes) {
   ChannelList channels;
-  GroupReader reader(channels);
+  GroupReader reader(channels, wholeGroupBytes);
   for (const TextSpan& span : groups) {
     if (!reader.Read(text.substr(span.offset, span.length))) return ChannelList();
   }

@@ -1,10 +1,11 @@
-// Reading the largest answer, "channel_list", a group or channel at a time: parsed whole, its
-// document takes about ten times the answer's own size, and the channels are all the add-on
-// keeps of it. Every answer reads exactly as if parsed whole.
+// Reading the largest answer, "channel_list", a group at a time, and a large group a channel
+// at a time: parsed whole, its document takes about ten times the answer's own size, and the
+// channels are all the add-on keeps of it. Every answer reads exactly as if parsed whole.
 #pragma once
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,13 @@ namespace answers {
 bool ParseChannelListOutline(std::string_view text, Json::Value& root,
                              std::vector<TextSpan>& groups);
 
+// A group this small is parsed in one go, which is quicker; a larger one a channel at a time,
+// so that no parsed piece takes much more than ten times this.
+constexpr std::size_t kWholeGroupBytes = 16 * 1024;
+
 // The channels of those groups, as ReadChannelList gives them for the whole answer; empty
 // when any group's text is not JSON, since the whole answer then is not either.
-ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>& groups);
+ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>& groups,
+                              std::size_t wholeGroupBytes = kWholeGroupBytes);
 
 }  // namespace answers

@@ -1,6 +1,7 @@
 // Filling the host's fixed-width text fields.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -23,4 +24,13 @@ void CopyJoinedText(char (&field)[N], std::string_view first, std::string_view s
   std::memcpy(field, first.data(), firstLength);
   std::memcpy(field + firstLength, second.data(), secondLength);
   field[firstLength + secondLength] = '\0';
+}
+
+// The same for `prefix` followed by the decimal text of `number`, as "%s%d" would print it.
+template <std::size_t N>
+void CopyNumberedText(char (&field)[N], std::string_view prefix, int number) {
+  static_assert(N > 12, "room for any int");
+  const std::size_t prefixLength = prefix.size() < N - 12 ? prefix.size() : N - 12;
+  std::memcpy(field, prefix.data(), prefixLength);
+  *std::to_chars(field + prefixLength, field + N - 1, number).ptr = '\0';
 }

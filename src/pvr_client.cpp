@@ -1,9 +1,9 @@
 // The PVR function table: the fixed answers and the entry points that publish channels,
 // groups, members, stream URLs and the guide through the host's transfer functions.
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "addon.h"
 #include "host_records.h"
@@ -14,6 +14,7 @@ const char* const kApiVersion = "1.6.0";
 const char* const kBackendName = "Dunelo.TV";
 const char* const kConnectionString = "";
 constexpr int kCurrentClientChannel = 10;
+constexpr std::string_view kStreamUrlPrefix = "pvr://stream/";
 
 // Nothing escapes into the host: a failure inside an entry point gives its safe answer.
 template <typename Result, typename Body>
@@ -105,7 +106,7 @@ PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
       record.iUniqueId = static_cast<unsigned int>(channel.id);
       record.bIsRadio = channel.isRadio;
       CopyText(record.strChannelName, channel.name);
-      std::snprintf(record.strStreamURL, sizeof record.strStreamURL, "pvr://stream/%d", channel.id);
+      CopyNumberedText(record.strStreamURL, kStreamUrlPrefix, channel.id);
       CopyJoinedText(record.strIconPath, kSiteRootUrl, channel.iconPath);
       g_pvr->TransferChannelEntry(handle, &record);
     }

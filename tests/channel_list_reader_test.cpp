@@ -51,7 +51,9 @@ TEST_P(ChannelListPiecesTest, ReadsExactlyAsTheWholeAnswer) {
   std::vector<TextSpan> groups;
   ASSERT_EQ(answers::ParseChannelListOutline(c.text, outline, groups), c.readInPieces);
   if (c.readInPieces) {
+    // Groups parsed in one go, and a channel at a time as large groups are.
     EXPECT_EQ(FieldsOf(answers::ReadChannelGroups(c.text, groups)), FieldsOf(whole));
+    EXPECT_EQ(FieldsOf(answers::ReadChannelGroups(c.text, groups, 0)), FieldsOf(whole));
   }
 }
 

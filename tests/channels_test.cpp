@@ -195,6 +195,31 @@ TEST_F(ChannelsTest, StandardLineupArrivesWhole) {
   EXPECT_EQ(listed, Channels(false).channels.size() + Channels(true).channels.size());
 }
 
+// Groups large enough to be read a channel at a time, between small ones.
+TEST_F(ChannelsTest, LargeGroupsArriveWholeAndInOrder) {
+  std::string body = R"({"groups":[)";
+  std::vector<unsigned int> expected;
+  const int sizes[] = {3, 400, 1, 500};
+  for (int g = 0; g < 4; ++g) {
+    body += std::string(g ? "," : "") + R"({"name":"G)" + std::to_string(g) + R"(","channels":[)";
+    for (int c = 0; c < sizes[g]; ++c) {
+      const unsigned int id = 1000u * (g + 1) + c;
+      expected.push_back(id);
+      body += std::string(c ? "," : "") + R"({"id":")" + std::to_string(id) +
+              R"(","name":"Channel with a longer name )" + std::to_string(id) +
+              R"(","icon":"/img/)" + std::to_string(id) + R"(.png","is_video":1})";
+    }
+    body += "]}";
+  }
+  body += "]}";
+  service->SetHandler("channel_list", [body](const emulator::RecordedRequest&) { return Json(body); });
+  ASSERT_EQ(ADDON_STATUS_OK, Start());
+
+  EXPECT_EQ(expected, Ids(Channels(false).channels));
+  EXPECT_EQ(4, Table().GetChannelGroupsAmount());
+  EXPECT_EQ(500u, Members("G3").members.size());
+}
+
 // --- stream URLs ---------------------------------------------------------------------------------
 
 class StreamUrlTest : public AddonTest {
