@@ -35,7 +35,7 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
 
 void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
   out << "\nCatalogue memory, first run: growth from the start of GetChannels against"
-         " 3 × answer + cache\n";
+         " 3 × answer + cache + 16 KiB (libcurl's receive buffer)\n";
   TextTable table({{"channels"},
                    {"answer"},
                    {"cache"},
@@ -50,7 +50,7 @@ void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
   for (const CatalogueResult& r : report.catalogue) {
     const auto answer = static_cast<double>(r.answerBytes);
     const auto cache = static_cast<double>(std::max<std::int64_t>(r.addon.keptHeap, 0));
-    const double bound = kAnswerCopies * answer + cache;
+    const double bound = kAnswerCopies * answer + cache + kReceiveBuffer;
     const auto rss = static_cast<double>(r.addon.peakResident);
     const auto heap = static_cast<double>(r.addon.peakHeap);
     const std::string verdict =

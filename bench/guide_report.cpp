@@ -47,40 +47,51 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
   }
 }
 
-// Shown, not judged: with answers of a few KiB the bound is below what any
-// client pays here whatever the answers, as the bare client's figures show.
-void PrintMemory(const Report& report, std::ostream& out) {
-  out << "\nGuide memory: growth from the start of the guide calls against 3 × the largest"
-         " answer (not judged, see below)\n";
+// A window call holds one answer's text and parse at a time and builds the window's records,
+// which are made of all its answers: the bound is two largest answers plus the window's
+// answers and libcurl's receive buffer, for each host thread calling at once. Judged on the heap, which is what the add-on
+// allocates; the resident size also takes in each host thread's stack and malloc arena and
+// moves in 4 KiB pages, which at these sizes outweighs the answers.
+double WindowBound(const GuideResult& r) {
+  return (2.0 * static_cast<double>(r.largestAnswer) + static_cast<double>(r.largestWindow) +
+          kReceiveBuffer) *
+         r.plan.threads;
+}
+
+void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
+  out << "\nGuide memory: growth from the start of the guide calls against, for each host thread,"
+         " 2 × the largest answer + the answers of one window + 16 KiB (libcurl's receive buffer)\n";
   TextTable table({{"days"},
                    {"host threads"},
                    {"largest answer"},
+                   {"window"},
                    {"bound"},
-                   {"peak RSS"},
-                   {"RSS/bound"},
-                   {"target", true},
                    {"heap peak"},
-                   {"heap/bound"}});
+                   {"heap/bound"},
+                   {"target", true},
+                   {"peak RSS"},
+                   {"RSS/bound"}});
   for (const GuideResult& r : report.guide) {
-    const double bound = kAnswerCopies * static_cast<double>(r.largestAnswer);
+    const double bound = WindowBound(r);
     const auto rss = static_cast<double>(r.growth.peakResident);
     const auto heap = static_cast<double>(r.growth.peakHeap);
     table.AddRow({std::to_string(r.plan.days), std::to_string(r.plan.threads),
-                  Bytes(static_cast<double>(r.largestAnswer)), Bytes(bound), Bytes(rss),
-                  Fixed(rss / bound, 2), "≤1.00 n/a", Bytes(heap), Fixed(heap / bound, 2)});
+                  Bytes(static_cast<double>(r.largestAnswer)),
+                  Bytes(static_cast<double>(r.largestWindow)), Bytes(bound), Bytes(heap),
+                  Fixed(heap / bound, 2), "≤1.00 " + verdicts.Judge(heap <= bound, "guide memory, " + Case(r.plan)), Bytes(rss),
+                  Fixed(rss / bound, 2)});
   }
   table.Print(out);
   for (const GuideResult& r : report.guideFloor) {
-    const double bound = kAnswerCopies * static_cast<double>(r.largestAnswer);
+    const double bound = WindowBound(r);
     const auto rss = static_cast<double>(r.growth.peakResident);
     const auto heap = static_cast<double>(r.growth.peakHeap);
-    out << "bare libcurl client, " << Counted(r.plan.days, "day", "days") << ": peak RSS "
-        << Bytes(rss) << " (" << Fixed(rss / bound, 2) << " × the bound), heap peak " << Bytes(heap)
-        << " (" << Fixed(heap / bound, 2) << " ×)\n";
+    out << "bare libcurl client, " << Counted(r.plan.days, "day", "days") << " (one parse of"
+        << " each answer): heap peak " << Bytes(heap) << " (" << Fixed(heap / bound, 2)
+        << " × its bound), peak RSS " << Bytes(rss) << "\n";
   }
-  out << "n/a: the resident size grows in 4 KiB pages and by a stack and a malloc arena for\n"
-         "each host thread, and one JsonCpp parse takes several times the answer it reads,\n"
-         "so answers of a few KiB give a bound that even the bare client cannot keep to\n";
+  out << "the resident size is shown, not judged: it also takes in each host thread's stack\n"
+         "and malloc arena and grows in 4 KiB pages, which at these sizes outweighs the answers\n";
 }
 
 }  // namespace
@@ -90,7 +101,7 @@ void PrintGuide(const Report& report, Verdicts& verdicts, std::ostream& out) {
     return;
   }
   PrintTimes(report, verdicts, out);
-  PrintMemory(report, out);
+  PrintMemory(report, verdicts, out);
 }
 
 }  // namespace bench

@@ -18,7 +18,7 @@ struct GuidePlan {
   int threads = 1;
   int channels = 200;
   std::chrono::microseconds roundTrip{5000};
-  std::int64_t now = 0;  // the emulator's; the window starts a day before
+  std::int64_t now = 0;  // the emulator's; the window starts on the first day of its guide
   bool bare = false;     // the bare client on one thread, a request for each day
 };
 
@@ -29,6 +29,7 @@ struct GuideResult {
   std::size_t epgRequests = 0;
   std::size_t connections = 0;  // every client connection, the login's included
   std::size_t largestAnswer = 0;
+  std::size_t largestWindow = 0;  // the answers of the largest single channel's window
   std::size_t entries = 0;  // published; the bare client counts answer bytes
   MemoryGrowth growth;
 };

@@ -4,7 +4,7 @@
 #include <httplib.h>
 
 #include "answer_readers.h"
-#include "channel_list_reader.h"
+#include "answer_pieces.h"
 #include "emulator/service_emulator.h"
 #include "json_reader.h"
 
@@ -44,7 +44,7 @@ void BM_ReadChannelListInPieces(benchmark::State& state) {
   for (auto _ : state) {
     Json::Value outline;
     std::vector<TextSpan> groups;
-    answers::ParseChannelListOutline(Answer(), outline, groups);
+    answers::ParseAnswerOutline(Answer(), "groups", outline, groups);
     benchmark::DoNotOptimize(answers::ReadChannelGroups(Answer(), groups).size());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Answer().size()));

@@ -1,6 +1,7 @@
 #include "service_figures.h"
 
 #include <algorithm>
+#include <map>
 
 namespace bench {
 
@@ -10,6 +11,20 @@ std::size_t LargestAnswer(const emulator::ServiceEmulator& service, const std::s
     if (request.function == function) {
       largest = std::max(largest, request.answerBytes);
     }
+  }
+  return largest;
+}
+
+std::size_t LargestAnswerTotal(const emulator::ServiceEmulator& service,
+                               const std::string& function, const std::string& parameter) {
+  std::map<std::string, std::size_t> totals;
+  std::size_t largest = 0;
+  for (const emulator::RecordedRequest& request : service.Requests()) {
+    const auto value = request.params.find(parameter);
+    if (request.function != function || value == request.params.end()) {
+      continue;
+    }
+    largest = std::max(largest, totals[value->second] += request.answerBytes);
   }
   return largest;
 }

@@ -10,7 +10,10 @@ constexpr double kGuideRatio = 1.10;
 // Answering from memory allocates nothing per record published.
 constexpr double kAllocationsPerRecord = 0.01;
 // Memory at its peak: the answer text, its parse and what is made of it, each
-// about an answer's size, plus whatever stays cached.
+// about an answer's size, plus whatever stays cached...
 constexpr double kAnswerCopies = 3;
+// ...plus the receive buffer libcurl allocates for each transfer (CURL_MAX_WRITE_SIZE), a
+// fixed cost that outweighs the guide's answers of a few KiB.
+constexpr double kReceiveBuffer = 16 * 1024;
 
 }  // namespace bench

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "answer_readers.h"
-#include "channel_list_reader.h"
+#include "answer_pieces.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Json::Value outline;
   std::vector<TextSpan> groups;
-  if (!answers::ParseChannelListOutline(text, outline, groups)) return 0;
+  if (!answers::ParseAnswerOutline(text, "groups", outline, groups)) return 0;
   FUZZ_CHECK(!(parsed && answers::IsSessionLost(whole)));
   FUZZ_CHECK(!answers::IsSessionLost(outline));
   const ChannelList expected = parsed ? answers::ReadChannelList(whole) : ChannelList();

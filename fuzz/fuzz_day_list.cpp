@@ -1,4 +1,8 @@
-// ReadDayList on any input: every entry it keeps is made of the answer's own values.
+// ReadDayList on any input: every entry it keeps is made of the answer's own values, and the
+// same answer read an entry at a time gives the same entries.
+#include <tuple>
+
+#include "answer_pieces.h"
 #include "answer_readers.h"
 #include "fuzz_support.h"
 
@@ -9,11 +13,30 @@ std::set<std::int32_t> TimesOf(const Json::Value& root, const std::string& key) 
     if (const auto time = json::AsInt(*member)) times.insert(*time);
   return times;
 }
+
+bool Same(const std::vector<DuneloEpgEntry>& a, const std::vector<DuneloEpgEntry>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tie(a[i].title, a[i].startTime, a[i].endTime) !=
+        std::tie(b[i].title, b[i].startTime, b[i].endTime))
+      return false;
+  }
+  return true;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Json::Value root = fuzz::ParseInput(data, size);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  Json::Value root;
+  const bool parsed = json::Parse(text, root);
   const std::vector<DuneloEpgEntry> day = answers::ReadDayList(root);
+
+  Json::Value outline;
+  std::vector<TextSpan> entries;
+  if (answers::ParseAnswerOutline(text, "epg", outline, entries)) {
+    FUZZ_CHECK(!(parsed && answers::IsSessionLost(root)));
+    FUZZ_CHECK(Same(answers::ReadDayEntries(text, entries), parsed ? day : std::vector<DuneloEpgEntry>()));
+  }
   if (day.empty()) return 0;
 
   FUZZ_CHECK(day.size() <= fuzz::CountElements(root, "epg"));

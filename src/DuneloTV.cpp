@@ -2,7 +2,7 @@
 #include "DuneloTV.h"
 
 #include "answer_readers.h"
-#include "channel_list_reader.h"
+#include "answer_pieces.h"
 #include "json_reader.h"
 
 DuneloTV::DuneloTV(const std::string& login, const std::string& password, Options options)
@@ -42,16 +42,16 @@ std::string DuneloTV::SendHttpRequest(const std::string& url, const ParameterMap
 }
 
 DuneloTV::ApiAnswer DuneloTV::Send(const std::string& url, const ParameterMap& cookies,
-                                   Parsing parsing) {
+                                   std::string_view piecesOf) {
   ApiAnswer answer;
   answer.text = SendHttpRequest(url, cookies);
-  if (parsing == Parsing::GroupsApart &&
-      answers::ParseChannelListOutline(answer.text, answer.root, answer.groupTexts)) {
-    answer.parsed = answer.groupsApart = true;
+  if (!piecesOf.empty() &&
+      answers::ParseAnswerOutline(answer.text, piecesOf, answer.root, answer.pieces)) {
+    answer.parsed = answer.inPieces = true;
     return answer;
   }
   answer.root = Json::Value();
-  answer.groupTexts.clear();
+  answer.pieces.clear();
   answer.parsed = json::Parse(answer.text, answer.root);
   return answer;
 }
@@ -63,15 +63,15 @@ ParameterMap DuneloTV::CookieSnapshot(std::uint64_t* loginsSeen) const {
 }
 
 DuneloTV::ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters,
-                                      Parsing parsing) {
+                                      std::string_view piecesOf) {
   const std::string url = m_options.apiBaseUrl + name + BuildQuery(parameters);
   std::uint64_t loginsSeen = 0;
-  ApiAnswer first = Send(url, CookieSnapshot(&loginsSeen), parsing);
+  ApiAnswer first = Send(url, CookieSnapshot(&loginsSeen), piecesOf);
   if (!first.parsed || name == "login" || !answers::IsSessionLost(first.root)) return first;
 
   Relogin(loginsSeen);
   // The retry's answer is handed on whatever it holds: a second code 11 starts no re-login.
-  return Send(url, CookieSnapshot(nullptr), parsing);
+  return Send(url, CookieSnapshot(nullptr), piecesOf);
 }
 
 void DuneloTV::Relogin(std::uint64_t loginsSeen) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "channel_catalogue.h"
@@ -64,14 +65,15 @@ class DuneloTV {
     std::string text;
     bool parsed = false;
     Json::Value root;
-    // A channel list whose groups were left unparsed: `root` holds the rest.
-    bool groupsApart = false;
-    std::vector<TextSpan> groupTexts;
+    // An answer whose list member was left unparsed: `root` holds the rest, and `pieces`
+    // the texts of that member's elements.
+    bool inPieces = false;
+    std::vector<TextSpan> pieces;
   };
-  enum class Parsing { Whole, GroupsApart };
+  // `piecesOf`: the list member to set apart, to be parsed an element at a time; empty for none.
   ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters,
-                    Parsing parsing = Parsing::Whole);
-  ApiAnswer Send(const std::string& url, const ParameterMap& cookies, Parsing parsing);
+                    std::string_view piecesOf = {});
+  ApiAnswer Send(const std::string& url, const ParameterMap& cookies, std::string_view piecesOf);
   void Relogin(std::uint64_t loginsSeen);
   ParameterMap CookieSnapshot(std::uint64_t* loginsSeen) const;
   ChannelList FetchChannelList();

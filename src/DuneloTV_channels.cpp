@@ -1,12 +1,12 @@
 // The channel catalogue: one "channel_list" request, kept for the rest of the session.
 #include "DuneloTV.h"
 #include "answer_readers.h"
-#include "channel_list_reader.h"
+#include "answer_pieces.h"
 
 ChannelList DuneloTV::FetchChannelList() {
   // The groups are read one at a time: the answer is never held as one parsed document.
-  const ApiAnswer answer = CallApi("channel_list", {}, Parsing::GroupsApart);
-  if (answer.groupsApart) return answers::ReadChannelGroups(answer.text, answer.groupTexts);
+  const ApiAnswer answer = CallApi("channel_list", {}, "groups");
+  if (answer.inPieces) return answers::ReadChannelGroups(answer.text, answer.pieces);
   return answer.parsed ? answers::ReadChannelList(answer.root) : ChannelList();
 }
 

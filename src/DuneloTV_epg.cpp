@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "DuneloTV.h"
+#include "answer_pieces.h"
 #include "answer_readers.h"
 
 namespace {
@@ -31,7 +32,10 @@ std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t boun
 std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t dayTime) {
   const auto code = DayCode(dayTime);
   if (!code) return {};
-  const ApiAnswer answer = CallApi("epg", {{"cid", std::to_string(channelId)}, {"day", *code}});
+  // The entries are parsed one at a time, as the channel list's groups are.
+  const ApiAnswer answer =
+      CallApi("epg", {{"cid", std::to_string(channelId)}, {"day", *code}}, "epg");
+  if (answer.inPieces) return answers::ReadDayEntries(answer.text, answer.pieces);
   return answer.parsed ? answers::ReadDayList(answer.root) : std::vector<DuneloEpgEntry>();
 }
 

@@ -103,11 +103,13 @@ std::optional<std::string> ReadStreamUrl(const Json::Value& root) {
   return url;
 }
 
+void AddEpgEntry(const Json::Value& element, std::vector<DuneloEpgEntry>& day) {
+  if (auto entry = ReadEntry(element)) day.push_back(std::move(*entry));
+}
+
 std::vector<DuneloEpgEntry> ReadDayList(const Json::Value& root) {
   std::vector<DuneloEpgEntry> day;
-  for (const Json::Value* element : json::MemberElements(root, "epg")) {
-    if (auto entry = ReadEntry(*element)) day.push_back(std::move(*entry));
-  }
+  for (const Json::Value* element : json::MemberElements(root, "epg")) AddEpgEntry(*element, day);
   return day;
 }
 

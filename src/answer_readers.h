@@ -35,5 +35,7 @@ std::optional<std::string> ReadStreamUrl(const Json::Value& root);
 
 // The entries of an "epg" answer in service order; entries of the wrong type are left out.
 std::vector<DuneloEpgEntry> ReadDayList(const Json::Value& root);
+// The same for one element of "epg": appended to `day` unless it is left out.
+void AddEpgEntry(const Json::Value& element, std::vector<DuneloEpgEntry>& day);
 
 }  // namespace answers

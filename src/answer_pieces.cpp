@@ -1,4 +1,4 @@
-#include "channel_list_reader.h"
+#include "answer_pieces.h"
 
 #include <optional>
 
@@ -8,9 +8,11 @@
 namespace answers {
 namespace {
 
-// How far down the answer each piece sits: the root object, "groups", a group, "channels".
+// How far down the answer each piece sits: the root object, then "groups" and a group, and
+// "channels" and a channel; or "epg" and an entry.
 constexpr unsigned kGroupDepth = 2;
 constexpr unsigned kChannelDepth = 4;
+constexpr unsigned kEntryDepth = 2;
 
 class GroupReader {
  public:
@@ -53,15 +55,15 @@ class GroupReader {
 
 }  // namespace
 
-bool ParseChannelListOutline(std::string_view text, Json::Value& root,
-                             std::vector<TextSpan>& groups) {
-  auto split = SplitArrayMember(text, "groups");
+bool ParseAnswerOutline(std::string_view text, std::string_view key, Json::Value& root,
+                        std::vector<TextSpan>& elements) {
+  auto split = SplitArrayMember(text, key);
   if (!split) return false;
   json::DocumentParser parser;
   if (!parser.Parse(split->rest.data(), split->rest.data() + split->rest.size(), root) ||
       !root.isObject() || root.isMember("error"))
     return false;
-  groups = std::move(split->elements);
+  elements = std::move(split->elements);
   return true;
 }
 
@@ -73,6 +75,20 @@ ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>
     if (!reader.Read(text.substr(span.offset, span.length))) return ChannelList();
   }
   return channels;
+}
+
+std::vector<DuneloEpgEntry> ReadDayEntries(std::string_view text,
+                                           const std::vector<TextSpan>& entries) {
+  std::vector<DuneloEpgEntry> day;
+  day.reserve(entries.size());
+  json::DocumentParser parser(json::kMaxNesting - kEntryDepth, true);
+  Json::Value element;
+  for (const TextSpan& span : entries) {
+    const char* begin = text.data() + span.offset;
+    if (!parser.Parse(begin, begin + span.length, element)) return {};
+    AddEpgEntry(element, day);
+  }
+  return day;
 }
 
 }  // namespace answers

@@ -1,5 +1,5 @@
-// The channel list read a group and a channel at a time must give exactly what reading the
-// whole parsed answer gives, whatever the answer looks like.
+// Answers read a piece at a time must give exactly what reading the whole parsed answer
+// gives, whatever the answer looks like.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "answer_readers.h"
-#include "channel_list_reader.h"
+#include "answer_pieces.h"
 #include "json_reader.h"
 
 namespace {
@@ -49,7 +49,7 @@ TEST_P(ChannelListPiecesTest, ReadsExactlyAsTheWholeAnswer) {
 
   Json::Value outline;
   std::vector<TextSpan> groups;
-  ASSERT_EQ(answers::ParseChannelListOutline(c.text, outline, groups), c.readInPieces);
+  ASSERT_EQ(answers::ParseAnswerOutline(c.text, "groups", outline, groups), c.readInPieces);
   if (c.readInPieces) {
     // Groups parsed in one go, and a channel at a time as large groups are.
     EXPECT_EQ(FieldsOf(answers::ReadChannelGroups(c.text, groups)), FieldsOf(whole));
@@ -79,6 +79,47 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a group that is not an object", R"({"groups":[null,{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
         Case{"an error member", R"({"error":{"code":11},"groups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
         Case{"not JSON", "<html>", false, 0}),
+    [](const testing::TestParamInfo<Case>& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      return name;
+    });
+
+using EntryFields = std::tuple<std::string, std::int32_t, std::int32_t>;
+
+std::vector<EntryFields> FieldsOf(const std::vector<DuneloEpgEntry>& day) {
+  std::vector<EntryFields> fields;
+  for (const DuneloEpgEntry& e : day) fields.emplace_back(e.title, e.startTime, e.endTime);
+  return fields;
+}
+
+class DayPiecesTest : public testing::TestWithParam<Case> {};
+
+TEST_P(DayPiecesTest, ReadsExactlyAsTheWholeAnswer) {
+  const Case& c = GetParam();
+  Json::Value root;
+  const auto whole = json::Parse(c.text, root) ? answers::ReadDayList(root) : std::vector<DuneloEpgEntry>();
+  EXPECT_EQ(whole.size(), c.channels);
+
+  Json::Value outline;
+  std::vector<TextSpan> entries;
+  ASSERT_EQ(answers::ParseAnswerOutline(c.text, "epg", outline, entries), c.readInPieces);
+  if (c.readInPieces) {
+    EXPECT_EQ(FieldsOf(answers::ReadDayEntries(c.text, entries)), FieldsOf(whole));
+  }
+}
+
+// `channels` counts the entries here.
+INSTANTIATE_TEST_SUITE_P(
+    Days, DayPiecesTest,
+    testing::Values(
+        Case{"plain", R"({"epg":[{"progname":"News","ut_start":100,"ut_end":200,"pdescr":"x"},{"progname":"Film","ut_start":"300","ut_end":400}]})", true, 1},
+        Case{"a broken entry", R"({"epg":[{"progname":"News","ut_start":100,"ut_end":200},{"progname":}]})", true, 0},
+        Case{"nesting at the limit", R"({"epg":[{"progname":"N","ut_start":1,"ut_end":2,"x":)" + Nested(61) + "}]}", true, 1},
+        Case{"nesting past the limit", R"({"epg":[{"progname":"N","ut_start":1,"ut_end":2,"x":)" + Nested(62) + "}]}", true, 0},
+        Case{"an entry that is not an object", R"({"epg":[1,{"progname":"N","ut_start":1,"ut_end":2}]})", false, 1},
+        Case{"entries as an object", R"({"epg":{"b":{"progname":"B"},"a":{"progname":"A"}}})", false, 2},
+        Case{"a lost session", R"({"error":{"code":11,"message":"x"},"epg":[]})", false, 0}),
     [](const testing::TestParamInfo<Case>& info) {
       std::string name;
       for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
