@@ -70,7 +70,8 @@ void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
                    {"heap/bound"},
                    {"target", true},
                    {"peak RSS"},
-                   {"RSS/bound"}});
+                   {"RSS/bound"},
+                   {"all answers"}});
   for (const GuideResult& r : report.guide) {
     const double bound = WindowBound(r);
     const auto rss = static_cast<double>(r.growth.peakResident);
@@ -79,7 +80,7 @@ void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
                   Bytes(static_cast<double>(r.largestAnswer)),
                   Bytes(static_cast<double>(r.largestWindow)), Bytes(bound), Bytes(heap),
                   Fixed(heap / bound, 2), "≤1.00 " + verdicts.Judge(heap <= bound, "guide memory, " + Case(r.plan)), Bytes(rss),
-                  Fixed(rss / bound, 2)});
+                  Fixed(rss / bound, 2), Bytes(static_cast<double>(r.allAnswers))});
   }
   table.Print(out);
   for (const GuideResult& r : report.guideFloor) {

@@ -165,6 +165,7 @@ GuideResult MeasureGuide(emulator::ServiceEmulator& service, const GuidePlan& pl
   result.connections = service.Connections();
   result.largestAnswer = LargestAnswer(service, "epg");
   result.largestWindow = LargestAnswerTotal(service, "epg", "cid");
+  result.allAnswers = AllAnswers(service, "epg");
   const double perThread =
       static_cast<double>(result.epgRequests) / static_cast<double>(plan.threads);
   result.limitSeconds = perThread * std::chrono::duration<double>(plan.roundTrip).count();

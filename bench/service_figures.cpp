@@ -15,6 +15,16 @@ std::size_t LargestAnswer(const emulator::ServiceEmulator& service, const std::s
   return largest;
 }
 
+std::size_t AllAnswers(const emulator::ServiceEmulator& service, const std::string& function) {
+  std::size_t total = 0;
+  for (const emulator::RecordedRequest& request : service.Requests()) {
+    if (request.function == function) {
+      total += request.answerBytes;
+    }
+  }
+  return total;
+}
+
 std::size_t LargestAnswerTotal(const emulator::ServiceEmulator& service,
                                const std::string& function, const std::string& parameter) {
   std::map<std::string, std::size_t> totals;

@@ -10,6 +10,7 @@ namespace bench {
 
 // The largest body answered for `function` since the requests were last cleared.
 std::size_t LargestAnswer(const emulator::ServiceEmulator& service, const std::string& function);
+std::size_t AllAnswers(const emulator::ServiceEmulator& service, const std::string& function);
 // The largest total of the answers to `function` that share one value of `parameter`: for
 // "epg" and "cid", the answers of the largest single channel's window.
 std::size_t LargestAnswerTotal(const emulator::ServiceEmulator& service,
