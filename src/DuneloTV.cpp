@@ -1,8 +1,8 @@
 // The session: login, logout, the cookie jar and the one generic API call.
 #include "DuneloTV.h"
 
-#include "answer_readers.h"
 #include "answer_pieces.h"
+#include "answer_readers.h"
 #include "json_reader.h"
 
 DuneloTV::DuneloTV(const std::string& login, const std::string& password, Options options)

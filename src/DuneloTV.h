@@ -11,7 +11,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +51,8 @@ class DuneloTV {
   std::shared_ptr<const ChannelCatalogue> GetCatalogue();
   // Views into that snapshot, which they keep alive.
   std::shared_ptr<const ChannelList> GetChannelList();
-  std::shared_ptr<const std::set<std::string>> GetGroupList();
+  // The groups in ascending byte order of their names, with their members.
+  std::shared_ptr<const ChannelCatalogue::GroupMembers> GetGroupList();
 
   std::string GetUrl(std::int32_t channelId);
 

@@ -1,7 +1,7 @@
 // The channel catalogue: one "channel_list" request, kept for the rest of the session.
 #include "DuneloTV.h"
-#include "answer_readers.h"
 #include "answer_pieces.h"
+#include "answer_readers.h"
 
 ChannelList DuneloTV::FetchChannelList() {
   // The groups are read one at a time: the answer is never held as one parsed document.
@@ -36,7 +36,7 @@ std::shared_ptr<const ChannelList> DuneloTV::GetChannelList() {
   return {catalogue, &catalogue->channels};
 }
 
-std::shared_ptr<const std::set<std::string>> DuneloTV::GetGroupList() {
+std::shared_ptr<const ChannelCatalogue::GroupMembers> DuneloTV::GetGroupList() {
   auto catalogue = GetCatalogue();
-  return {catalogue, &catalogue->groups};
+  return {catalogue, &catalogue->members};
 }

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,10 @@ struct ChannelCatalogue {
   ChannelCatalogue() = default;
   explicit ChannelCatalogue(ChannelList list);
 
+  // Keyed by group name, each once in ascending byte order: the positions in `channels` of
+  // the group's members, in list order.
+  using GroupMembers = std::map<std::string, std::vector<std::size_t>, std::less<>>;
+
   ChannelList channels;
-  std::set<std::string> groups;  // each name once, in ascending byte order
-  // The positions in `channels` of each group's members, in list order.
-  std::map<std::string, std::vector<std::size_t>, std::less<>> members;
+  GroupMembers members;
 };

@@ -32,7 +32,6 @@ class Scanner {
     ++m_position;
     while (m_position < m_text.size()) {
       const char c = m_text[m_position++];
-      if (c != '"' && c != '\\') continue;
       if (c == '"') return true;
       if (c == '\\') {
         if (escaped) *escaped = true;

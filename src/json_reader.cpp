@@ -5,7 +5,7 @@
 
 namespace json {
 
-DocumentParser::DocumentParser(unsigned nesting, bool wholeText) {
+DocumentParser::DocumentParser(unsigned nesting, bool wholeText) noexcept {
   try {
     Json::CharReaderBuilder builder;
     // The classic reader's default features, with comments collected, plus a nesting bound.
@@ -36,12 +36,8 @@ bool DocumentParser::Parse(const char* begin, const char* end, Json::Value& root
 }
 
 bool Parse(const std::string& text, Json::Value& root) noexcept {
-  try {
-    DocumentParser parser;
-    return parser.Parse(text.data(), text.data() + text.size(), root);
-  } catch (...) {
-    return false;
-  }
+  DocumentParser parser;
+  return parser.Parse(text.data(), text.data() + text.size(), root);
 }
 
 std::optional<const Json::Value*> Member(const Json::Value& value, const char* key) {

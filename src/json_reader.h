@@ -29,7 +29,7 @@ bool Parse(const std::string& text, Json::Value& root) noexcept;
 // `wholeText` also refuses text after the value, which a piece must not have.
 class DocumentParser {
  public:
-  explicit DocumentParser(unsigned nesting = kMaxNesting, bool wholeText = false);
+  explicit DocumentParser(unsigned nesting = kMaxNesting, bool wholeText = false) noexcept;
   // False on any syntax error, too deep nesting or a failure to set up.
   bool Parse(const char* begin, const char* end, Json::Value& root) noexcept;
 

@@ -123,7 +123,7 @@ PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
     if (radio || !Running()) return PVR_ERROR_NO_ERROR;
     const auto groups = g_duneloTV->GetGroupList();
     PVR_CHANNEL_GROUP record;
-    for (const std::string& name : *groups) {
+    for (const auto& [name, members] : *groups) {
       std::memset(&record, 0, sizeof record);
       CopyText(record.strGroupName, name);
       g_pvr->TransferChannelGroup(handle, &record);

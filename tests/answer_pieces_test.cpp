@@ -2,12 +2,13 @@
 // gives, whatever the answer looks like.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "answer_readers.h"
 #include "answer_pieces.h"
+#include "answer_readers.h"
 #include "json_reader.h"
 
 namespace {
@@ -40,6 +41,12 @@ struct Case {
   std::size_t channels;
 };
 
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
 class ChannelListPiecesTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ChannelListPiecesTest, ReadsExactlyAsTheWholeAnswer) {
@@ -66,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"texts holding brackets, quotes and escapes", R"({"groups":[{"name":"A]}\"[{","channels":[{"id":"3","name":"x\"}]\\","icon":"/{[","is_video":1}]}]})", true, 1},
         Case{"a group's channels as an object", R"({"groups":[{"name":"A","channels":{"b":{"id":"2"},"a":{"id":"1"}}}]})", true, 2},
         Case{"a repeated channels key", R"({"groups":[{"name":"A","channels":[{"id":"1"}],"channels":[{"id":"2"},{"id":"3"}]}]})", true, 2},
-        Case{"a refused group name still has its channels checked", R"({"groups":[{"name":[1],"channels":[{"id":"1"},{"id":}]}]})", true, 0},
+        Case{"a refused group name still has its channels checked", R"({"groups":[{"name":[1],"channels":[{"id":"1"},{"id":}]},{"name":"B","channels":[{"id":"2"}]}]})", true, 0},
         Case{"a broken channel in a later group", R"({"groups":[{"name":"A","channels":[{"id":"1"}]},{"name":"B","channels":[{"id":"2" "x"}]}]})", true, 0},
         Case{"text after the answer", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}]} trailing words)", true, 1},
         Case{"broken text outside the groups", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}],"x":tru})", false, 0},
@@ -79,11 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a group that is not an object", R"({"groups":[null,{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
         Case{"an error member", R"({"error":{"code":11},"groups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
         Case{"not JSON", "<html>", false, 0}),
-    [](const testing::TestParamInfo<Case>& info) {
-      std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
+    CaseName);
 
 using EntryFields = std::tuple<std::string, std::int32_t, std::int32_t>;
 
@@ -120,10 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an entry that is not an object", R"({"epg":[1,{"progname":"N","ut_start":1,"ut_end":2}]})", false, 1},
         Case{"entries as an object", R"({"epg":{"b":{"progname":"B"},"a":{"progname":"A"}}})", false, 2},
         Case{"a lost session", R"({"error":{"code":11,"message":"x"},"epg":[]})", false, 0}),
-    [](const testing::TestParamInfo<Case>& info) {
-      std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
+    CaseName);
 
 }  // namespace
