@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<TextSpan> entries;
   if (answers::ParseAnswerOutline(text, "epg", outline, entries)) {
     FUZZ_CHECK(!(parsed && answers::IsSessionLost(root)));
-    FUZZ_CHECK(Same(answers::ReadDayEntries(text, entries), parsed ? day : std::vector<DuneloEpgEntry>()));
+    const auto pieces = answers::ReadDayEntries(text, entries);
+    FUZZ_CHECK(pieces.has_value() == parsed);
+    FUZZ_CHECK(Same(pieces.value_or(std::vector<DuneloEpgEntry>()), day));
   }
   if (day.empty()) return 0;
 

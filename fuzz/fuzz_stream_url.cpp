@@ -7,8 +7,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Json::Value root = fuzz::ParseInput(data, size);
   const auto url = answers::ReadStreamUrl(root);
   const Json::Value* member = fuzz::Find(root, "url");
-  // A text url is never refused; the lenient reading keeps it however odd.
-  FUZZ_CHECK(!(member && member->isString()) || url);
+  // A text url is refused only when nothing of it is left behind "http"; the lenient reading
+  // keeps it however odd.
+  if (member && member->isString()) {
+    const std::string text = member->asString();
+    const std::string rest = text.size() > 7 ? text.substr(7, text.find(' ', 7) - 7) : "";
+    FUZZ_CHECK(url.has_value() == !rest.empty());
+  }
   if (!url) return 0;
 
   FUZZ_CHECK(url->compare(0, 4, "http") == 0);

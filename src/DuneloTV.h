@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "json_array_split.h"
 #include "request_text.h"
 #include "service_endpoints.h"
+#include "service_log.h"
+#include "service_messages.h"
 
 // Thrown by the constructor when the first login fails.
 class AuthFailedException : public std::exception {};
@@ -29,6 +32,15 @@ class AuthFailedException : public std::exception {};
 struct DuneloOptions {
   std::string apiBaseUrl = kApiBaseUrl;
   HttpLimits limits;
+  // Where the client says what went wrong; nowhere when empty.
+  LogSink log;
+};
+
+// A guide window, and whether it failed: its first date gave no usable answer. A window that
+// a later date ended early keeps what the earlier dates gave and has not failed.
+struct EpgWindow {
+  std::vector<DuneloEpgEntry> entries;
+  bool failed = false;
 };
 
 class DuneloTV {
@@ -54,10 +66,11 @@ class DuneloTV {
   // The groups in ascending byte order of their names, with their members.
   std::shared_ptr<const ChannelCatalogue::GroupMembers> GetGroupList();
 
+  // The stream URL of a channel; empty when the service gave none.
   std::string GetUrl(std::int32_t channelId);
 
   std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t dayTime);
-  std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
+  EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
 
  private:
   // An answer text with its parse, so that callers do not parse it a second time.
@@ -69,16 +82,29 @@ class DuneloTV {
     // the texts of that member's elements.
     bool inPieces = false;
     std::vector<TextSpan> pieces;
+    HttpOutcome transfer;
+    // Whether a failure of this answer went to the log already, so callers add no second line.
+    bool reported = false;
   };
   // `piecesOf`: the list member to set apart, to be parsed an element at a time; empty for none.
   ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters,
                     std::string_view piecesOf = {});
-  ApiAnswer Send(const std::string& url, const ParameterMap& cookies, std::string_view piecesOf);
-  void Relogin(std::uint64_t loginsSeen);
+  ApiAnswer Send(const std::string& name, const std::string& url, const ParameterMap& cookies,
+                 std::string_view piecesOf);
+  // Reports what keeps an answer from being used: a failed transfer, an HTTP status, a text
+  // that is not JSON, the service's refusal.
+  void Check(const std::string& name, ApiAnswer& answer);
+  void Report(LogLevel level, const messages::Cause& cause);
+  // Whether a session is held afterwards: this login's, or one another thread got meanwhile.
+  bool Relogin(std::uint64_t loginsSeen);
+  void ReportLoginFailure(const ApiAnswer& answer, const std::string& login,
+                          const std::string& password);
+  std::optional<std::vector<DuneloEpgEntry>> FetchDay(std::int32_t channelId, std::int32_t dayTime);
   ParameterMap CookieSnapshot(std::uint64_t* loginsSeen) const;
   ChannelList FetchChannelList();
 
   const Options m_options;
+  ServiceLog m_log;
   HttpTransport m_transport;
 
   const std::string m_login;
@@ -87,6 +113,7 @@ class DuneloTV {
   mutable std::mutex m_cookiesMutex;
   ParameterMap m_cookies;         // guarded by m_cookiesMutex
   std::uint64_t m_logins = 0;     // login attempts finished; guarded by m_cookiesMutex
+  bool m_lastLoginSucceeded = false;  // guarded by m_cookiesMutex
   std::mutex m_reloginMutex;      // one re-login at a time; the others wait and reuse it
 
   std::mutex m_channelsMutex;

@@ -2,12 +2,21 @@
 #include "DuneloTV.h"
 #include "answer_pieces.h"
 #include "answer_readers.h"
+#include "service_messages.h"
 
 ChannelList DuneloTV::FetchChannelList() {
   // The groups are read one at a time: the answer is never held as one parsed document.
   const ApiAnswer answer = CallApi("channel_list", {}, "groups");
-  if (answer.inPieces) return answers::ReadChannelGroups(answer.text, answer.pieces);
-  return answer.parsed ? answers::ReadChannelList(answer.root) : ChannelList();
+  ChannelList channels;
+  if (answer.inPieces) {
+    channels = answers::ReadChannelGroups(answer.text, answer.pieces);
+  } else if (answer.parsed) {
+    channels = answers::ReadChannelList(answer.root);
+  }
+  if (channels.empty() && !answer.reported) {
+    Report(LogLevel::Error, messages::NoChannels());
+  }
+  return channels;
 }
 
 std::shared_ptr<const ChannelCatalogue> DuneloTV::GetCatalogue() {

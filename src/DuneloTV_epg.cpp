@@ -6,6 +6,7 @@
 #include "DuneloTV.h"
 #include "answer_pieces.h"
 #include "answer_readers.h"
+#include "service_messages.h"
 
 namespace {
 constexpr std::int32_t kDaySeconds = 86400;
@@ -29,22 +30,43 @@ std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t boun
 }
 }  // namespace
 
-std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t dayTime) {
+std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t channelId,
+                                                             std::int32_t dayTime) {
   const auto code = DayCode(dayTime);
-  if (!code) return {};
+  if (!code) return std::nullopt;
   // The entries are parsed one at a time, as the channel list's groups are.
   const ApiAnswer answer =
       CallApi("epg", {{"cid", std::to_string(channelId)}, {"day", *code}}, "epg");
-  if (answer.inPieces) return answers::ReadDayEntries(answer.text, answer.pieces);
-  return answer.parsed ? answers::ReadDayList(answer.root) : std::vector<DuneloEpgEntry>();
+  if (answer.inPieces) {
+    if (auto day = answers::ReadDayEntries(answer.text, answer.pieces)) return day;
+    // An entry that is not JSON makes the whole answer not JSON.
+    if (!answer.reported) {
+      Report(LogLevel::Error, messages::NotJson("epg"));
+    }
+    return std::nullopt;
+  }
+  if (answer.parsed && answers::HoldsGuide(answer.root)) return answers::ReadDayList(answer.root);
+  if (!answer.reported) {
+    Report(LogLevel::Error, messages::NoGuide());
+  }
+  return std::nullopt;
 }
 
-std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start,
-                                             std::int32_t end) {
-  std::vector<DuneloEpgEntry> window;
+std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t dayTime) {
+  return FetchDay(channelId, dayTime).value_or(std::vector<DuneloEpgEntry>());
+}
+
+EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end) {
+  EpgWindow result;
+  std::vector<DuneloEpgEntry>& window = result.entries;
   for (std::int32_t dayTime = start; dayTime < end;) {
-    // Empty also for a time without a calendar date, which so ends the window too.
-    std::vector<DuneloEpgEntry> day = GetEpg(channelId, dayTime);
+    // Nothing also for a time without a calendar date, which so ends the window too.
+    std::optional<std::vector<DuneloEpgEntry>> fetched = FetchDay(channelId, dayTime);
+    if (!fetched) {
+      result.failed = dayTime == start;
+      break;
+    }
+    std::vector<DuneloEpgEntry>& day = *fetched;
     if (day.empty()) break;
     const std::size_t runStart =
         FirstAfter(day, start, [](const DuneloEpgEntry& e) { return e.startTime; });
@@ -59,5 +81,5 @@ std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_
     if (dayTime > INT_MAX - kDaySeconds) break;
     dayTime += kDaySeconds;
   }
-  return window;
+  return result;
 }

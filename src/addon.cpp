@@ -22,6 +22,26 @@ void TearDownAddonHelper() {
   g_xbmc = nullptr;
 }
 
+ADDON::addon_log HostLevel(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug:
+      return ADDON::LOG_DEBUG;
+    case LogLevel::Info:
+      return ADDON::LOG_INFO;
+    case LogLevel::Notice:
+      return ADDON::LOG_NOTICE;
+    case LogLevel::Error:
+      break;
+  }
+  return ADDON::LOG_ERROR;
+}
+
+// The client's lines go to the host's log while the add-on helper is there; the logout after
+// the helper is gone says nothing.
+void LogToHost(LogLevel level, const std::string& message) {
+  if (g_xbmc) g_xbmc->Log(HostLevel(level), "%s", message.c_str());
+}
+
 // Reads a text setting into `value`; a setting the host does not answer leaves it empty.
 void ReadSetting(char (&buffer)[kSettingBytes], const char* name, std::string& value) {
   if (!g_xbmc->GetSetting(name, buffer)) return;
@@ -51,7 +71,9 @@ ADDON_STATUS Create(void* callbacks) {
   std::memset(buffer, 0, sizeof buffer);
 
   try {
-    g_duneloTV = new DuneloTV(login, password);
+    DuneloTV::Options options;
+    options.log = &LogToHost;
+    g_duneloTV = new DuneloTV(login, password, std::move(options));
     return ADDON_STATUS_OK;
   } catch (...) {
     // Whatever kept the login from succeeding, the user learns that it failed.

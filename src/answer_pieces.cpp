@@ -77,15 +77,15 @@ ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>
   return channels;
 }
 
-std::vector<DuneloEpgEntry> ReadDayEntries(std::string_view text,
-                                           const std::vector<TextSpan>& entries) {
+std::optional<std::vector<DuneloEpgEntry>> ReadDayEntries(std::string_view text,
+                                                          const std::vector<TextSpan>& entries) {
   std::vector<DuneloEpgEntry> day;
   day.reserve(entries.size());
   json::DocumentParser parser(json::kMaxNesting - kEntryDepth, true);
   Json::Value element;
   for (const TextSpan& span : entries) {
     const char* begin = text.data() + span.offset;
-    if (!parser.Parse(begin, begin + span.length, element)) return {};
+    if (!parser.Parse(begin, begin + span.length, element)) return std::nullopt;
     AddEpgEntry(element, day);
   }
   return day;

@@ -7,6 +7,7 @@
 #include <json/value.h>
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +33,9 @@ constexpr std::size_t kWholeGroupBytes = 16 * 1024;
 ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>& groups,
                               std::size_t wholeGroupBytes = kWholeGroupBytes);
 
-// The same for the entries of an "epg" answer's outline (key "epg"), as ReadDayList gives them.
-std::vector<DuneloEpgEntry> ReadDayEntries(std::string_view text,
+// The same for the entries of an "epg" answer's outline (key "epg"), as ReadDayList gives them;
+// nothing when an entry's text is not JSON, since the whole answer then is not either.
+std::optional<std::vector<DuneloEpgEntry>> ReadDayEntries(std::string_view text,
                                            const std::vector<TextSpan>& entries);
 
 }  // namespace answers

@@ -10,6 +10,7 @@ namespace answers {
 namespace {
 constexpr std::int32_t kSessionLostCode = 11;
 constexpr std::size_t kServicePrefixLength = 7;
+constexpr std::size_t kRewrittenPrefixLength = 4;
 
 // atoi's reading of a text (blanks, a sign, digits up to the first other character), except
 // that a number outside the signed 32-bit range gives no id at all instead of undefined behaviour.
@@ -72,6 +73,16 @@ bool IsSessionLost(const Json::Value& root) {
   return code && *code == kSessionLostCode;
 }
 
+std::optional<Refusal> ReadRefusal(const Json::Value& root) {
+  if (!root.isObject() || !root.isMember("error")) return std::nullopt;
+  Refusal refusal;
+  const auto error = json::Member(root, "error");
+  if (!error) return refusal;
+  refusal.code = json::MemberInt(**error, "code").value_or(0);
+  refusal.message = json::MemberText(**error, "message").value_or(std::string());
+  return refusal;
+}
+
 std::optional<std::string> GroupName(const Json::Value& group) {
   return json::MemberText(group, "name");
 }
@@ -100,7 +111,15 @@ std::optional<std::string> ReadStreamUrl(const Json::Value& root) {
   url->replace(0, kServicePrefixLength, "http");
   const std::size_t blank = url->find(' ');
   if (blank != std::string::npos) url->erase(blank);
+  // "http" alone is what an answer without a URL of its own comes to: no URL to play.
+  if (url->size() <= kRewrittenPrefixLength) return std::nullopt;
   return url;
+}
+
+bool HoldsGuide(const Json::Value& root) {
+  if (!root.isObject() || root.isMember("error")) return false;
+  const Json::Value* epg = root.find("epg", "epg" + 3);
+  return epg && (epg->isArray() || epg->isObject() || epg->isNull());
 }
 
 void AddEpgEntry(const Json::Value& element, std::vector<DuneloEpgEntry>& day) {

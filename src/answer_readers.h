@@ -20,6 +20,14 @@ std::optional<std::pair<std::string, std::string>> ReadSessionCookie(const Json:
 // Whether an answer is the error envelope of a lost session (code 11).
 bool IsSessionLost(const Json::Value& root);
 
+// The service's refusal in an error envelope: its code (0 when missing or unreadable) and
+// message (empty likewise); nothing for an answer without "error".
+struct Refusal {
+  std::int32_t code = 0;
+  std::string message;
+};
+std::optional<Refusal> ReadRefusal(const Json::Value& root);
+
 // The channels of a "channel_list" answer in service order; records with a value of the
 // wrong type, or an id outside the signed 32-bit range, are left out.
 ChannelList ReadChannelList(const Json::Value& root);
@@ -30,8 +38,13 @@ void AddChannel(const Json::Value& element, const std::string& groupName, Channe
 // The name of a group, or nothing when it is refused (the group is then left out).
 std::optional<std::string> GroupName(const Json::Value& group);
 
-// The playable stream URL of a "get_url" answer, or nothing for an answer of the wrong shape.
+// The playable stream URL of a "get_url" answer, or nothing for an answer of the wrong shape
+// or one that gives nothing after the "http" the rewrite puts first.
 std::optional<std::string> ReadStreamUrl(const Json::Value& root);
+
+// Whether an "epg" answer is a guide at all: an object without "error" whose "epg" is a list,
+// an object or null (a guide the service says is empty).
+bool HoldsGuide(const Json::Value& root);
 
 // The entries of an "epg" answer in service order; entries of the wrong type are left out.
 std::vector<DuneloEpgEntry> ReadDayList(const Json::Value& root);

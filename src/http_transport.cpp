@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -36,9 +37,44 @@ std::size_t ReserveForContentLength(char* line, std::size_t size, std::size_t co
   return bytes;
 }
 
-bool AbandonedForBound(CURLcode code) {
-  return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_WRITE_ERROR ||
-         code == CURLE_FILESIZE_EXCEEDED;
+using Failure = HttpOutcome::Failure;
+
+bool AbandonedForBound(Failure failure) {
+  return failure == Failure::Stalled || failure == Failure::TookTooLong ||
+         failure == Failure::TooLarge;
+}
+
+// libcurl reports every bound it enforces as a time-out. Which one fired shows in how long
+// the transfer ran: the connect bound fires first, before anything can stall.
+Failure TimeoutCause(const HttpLimits& limits, long status, long elapsedMs) {
+  if (elapsedMs >= limits.totalTimeoutS * 1000) return Failure::TookTooLong;
+  if (status != 0 || elapsedMs >= limits.stallTimeoutS * 1000) return Failure::Stalled;
+  return Failure::Unreachable;
+}
+
+Failure FailureOf(CURLcode code, const HttpLimits& limits, long status, long elapsedMs) {
+  switch (code) {
+    case CURLE_OK:
+      return Failure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      return Failure::Unreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+      return TimeoutCause(limits, status, elapsedMs);
+    case CURLE_WRITE_ERROR:
+    case CURLE_FILESIZE_EXCEEDED:
+      return Failure::TooLarge;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+      return Failure::CutShort;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return Failure::TooManyRedirects;
+    default:
+      return Failure::Other;
+  }
 }
 }  // namespace
 
@@ -73,11 +109,15 @@ void HttpTransport::Release(CURL* handle) {
   curl_easy_cleanup(handle);
 }
 
-void HttpTransport::Get(const std::string& url, const std::string& cookieHeader,
-                        curl_write_callback writer, std::string* answer) {
+HttpOutcome HttpTransport::Get(const std::string& url, const std::string& cookieHeader,
+                               curl_write_callback writer, std::string* answer) {
+  HttpOutcome outcome;
   answer->clear();
   CURL* handle = Acquire();
-  if (!handle) return;
+  if (!handle) {
+    outcome.failure = Failure::NoHandle;
+    return outcome;
+  }
   struct Lease {
     HttpTransport* pool;
     CURL* handle;
@@ -99,16 +139,33 @@ void HttpTransport::Get(const std::string& url, const std::string& cookieHeader,
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_limits.stallTimeoutS);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_limits.totalTimeoutS);
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
+  char error[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
 
   // A custom Cookie header is withheld by libcurl after a redirect to another host, which
   // CURLOPT_COOKIE is not: the session id must not leave the service.
   HeaderList headers;
   if (!cookieHeader.empty()) {
     headers.reset(curl_slist_append(nullptr, ("Cookie: " + cookieHeader).c_str()));
-    if (!headers) return;
+    if (!headers) {
+      outcome.failure = Failure::NoHandle;
+      return outcome;
+    }
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
   }
 
+  const auto started = std::chrono::steady_clock::now();
   const CURLcode result = curl_easy_perform(handle);
-  if (AbandonedForBound(result)) answer->clear();
+  outcome.elapsedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count());
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
+  outcome.bytes = answer->size();
+  outcome.failure = FailureOf(result, m_limits, outcome.status, outcome.elapsedMs);
+  if (outcome.failure != Failure::None)
+    outcome.error = error[0] != '\0' ? error : curl_easy_strerror(result);
+  // Leave no pointer to this frame's buffer in the pooled handle.
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+  if (AbandonedForBound(outcome.failure)) answer->clear();
+  return outcome;
 }

@@ -20,6 +20,26 @@ struct HttpLimits {
 constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
 constexpr long kMaxRedirects = 10;
 
+// How one transfer ended, for the caller to name the cause of a failure.
+struct HttpOutcome {
+  enum class Failure {
+    None,
+    NoHandle,          // libcurl could not set up the transfer
+    Unreachable,       // the host's name did not resolve or no connection came about
+    Stalled,           // nothing arrived for the stall bound
+    TookTooLong,       // the whole transfer outlasted the total bound
+    TooLarge,          // the answer outgrew the size bound
+    CutShort,          // the connection ended before the answer did
+    TooManyRedirects,
+    Other,
+  };
+  Failure failure = Failure::None;
+  std::string error;     // libcurl's words for the failure
+  long status = 0;       // HTTP status of the final answer; 0 when none came
+  std::size_t bytes = 0; // body bytes received
+  long elapsedMs = 0;
+};
+
 class HttpTransport {
  public:
   explicit HttpTransport(HttpLimits limits);
@@ -27,12 +47,14 @@ class HttpTransport {
   HttpTransport(const HttpTransport&) = delete;
   HttpTransport& operator=(const HttpTransport&) = delete;
 
+  const HttpLimits& Limits() const { return m_limits; }
+
   // GETs `url`, delivering the body through `writer` into `answer` (its WRITEDATA).
   // The cookie header, when not empty, goes only to the URL's own host, never to a host a
   // redirect leads to. A transfer abandoned for a time or size bound leaves `answer` empty;
   // any other failure leaves whatever had arrived.
-  void Get(const std::string& url, const std::string& cookieHeader, curl_write_callback writer,
-           std::string* answer);
+  HttpOutcome Get(const std::string& url, const std::string& cookieHeader,
+                  curl_write_callback writer, std::string* answer);
 
  private:
   CURL* Acquire();

@@ -16,7 +16,8 @@ const char* const kConnectionString = "";
 constexpr int kCurrentClientChannel = 10;
 constexpr std::string_view kStreamUrlPrefix = "pvr://stream/";
 
-// Nothing escapes into the host: a failure inside an entry point gives its safe answer.
+// Nothing escapes into the host: a failure inside an entry point gives its safe answer, which
+// for the data entry points is an error, never "nothing there".
 template <typename Result, typename Body>
 Result Guarded(Result fallback, Body&& body) noexcept {
   try {
@@ -96,9 +97,12 @@ int GetChannelsAmount() {
 }
 
 PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
-  return Guarded(PVR_ERROR_NO_ERROR, [&] {
-    if (!Running()) return PVR_ERROR_NO_ERROR;
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
+    if (!Running()) return PVR_ERROR_SERVER_ERROR;
     const auto channels = g_duneloTV->GetChannelList();
+    // No channels at all means the list could not be fetched: "none" would make the host
+    // forget the user's channels.
+    if (channels->empty()) return PVR_ERROR_SERVER_ERROR;
     PVR_CHANNEL record;
     for (const DuneloChannel& channel : *channels) {
       if (channel.isRadio != radio) continue;
@@ -119,9 +123,11 @@ int GetChannelGroupsAmount() {
 }
 
 PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
-  return Guarded(PVR_ERROR_NO_ERROR, [&] {
-    if (radio || !Running()) return PVR_ERROR_NO_ERROR;
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
+    if (radio) return PVR_ERROR_NO_ERROR;
+    if (!Running()) return PVR_ERROR_SERVER_ERROR;
     const auto groups = g_duneloTV->GetGroupList();
+    if (groups->empty()) return PVR_ERROR_SERVER_ERROR;
     PVR_CHANNEL_GROUP record;
     for (const auto& [name, members] : *groups) {
       std::memset(&record, 0, sizeof record);
@@ -133,10 +139,11 @@ PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
 }
 
 PVR_ERROR GetChannelGroupMembers(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP& group) {
-  return Guarded(PVR_ERROR_NO_ERROR, [&] {
-    if (!Running()) return PVR_ERROR_NO_ERROR;
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
+    if (!Running()) return PVR_ERROR_SERVER_ERROR;
     const std::string_view name(group.strGroupName, strnlen(group.strGroupName, sizeof group.strGroupName));
     const auto catalogue = g_duneloTV->GetCatalogue();
+    if (catalogue->channels.empty()) return PVR_ERROR_SERVER_ERROR;
     const auto members = catalogue->members.find(name);
     if (members == catalogue->members.end()) return PVR_ERROR_NO_ERROR;
     PVR_CHANNEL_GROUP_MEMBER record;
@@ -163,11 +170,12 @@ const char* GetLiveStreamURL(const PVR_CHANNEL& channel) {
 // --- guide -------------------------------------------------------------------------------------
 
 PVR_ERROR GetEPGForChannel(ADDON_HANDLE handle, const PVR_CHANNEL& channel, time_t start, time_t end) {
-  return Guarded(PVR_ERROR_NO_ERROR, [&] {
-    if (!Running()) return PVR_ERROR_NO_ERROR;
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
+    if (!Running()) return PVR_ERROR_SERVER_ERROR;
     const auto channelId = static_cast<std::int32_t>(channel.iUniqueId);
-    const std::vector<DuneloEpgEntry> entries =
-        g_duneloTV->GetEpg(channelId, ToServiceTime(start), ToServiceTime(end));
+    const EpgWindow window = g_duneloTV->GetEpg(channelId, ToServiceTime(start), ToServiceTime(end));
+    if (window.failed) return PVR_ERROR_SERVER_ERROR;
+    const std::vector<DuneloEpgEntry>& entries = window.entries;
     EPG_TAG tag;
     for (std::size_t position = 0; position < entries.size(); ++position) {
       const DuneloEpgEntry& entry = entries[position];

@@ -21,3 +21,7 @@ std::string CookieHeaderText(const ParameterMap& cookies);
 // no control characters anywhere, and no separators in the name or the value.
 bool IsUsableCookieName(const std::string& name);
 bool IsUsableCookieValue(const std::string& value);
+
+// The host name of an absolute URL ("api.dunelo.tv" of "http://api.dunelo.tv/v2.0/json/"),
+// without user, port or path.
+std::string HostOf(const std::string& url);

@@ -108,7 +108,9 @@ TEST_P(DayPiecesTest, ReadsExactlyAsTheWholeAnswer) {
   std::vector<TextSpan> entries;
   ASSERT_EQ(answers::ParseAnswerOutline(c.text, "epg", outline, entries), c.readInPieces);
   if (c.readInPieces) {
-    EXPECT_EQ(FieldsOf(answers::ReadDayEntries(c.text, entries)), FieldsOf(whole));
+    const auto pieces = answers::ReadDayEntries(c.text, entries);
+    EXPECT_EQ(pieces.has_value(), json::Parse(c.text, root));
+    EXPECT_EQ(FieldsOf(pieces.value_or(std::vector<DuneloEpgEntry>())), FieldsOf(whole));
   }
 }
 

@@ -99,10 +99,12 @@ TEST_F(FunctionTableTest, DataEntryPointsAreSafeBeforeStart) {
   hostkit::Collector collector;
   EXPECT_EQ(0, Table().GetChannelsAmount());
   EXPECT_EQ(0, Table().GetChannelGroupsAmount());
-  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannels(collector.Handle(), false));
-  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannelGroups(collector.Handle(), false));
-  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannelGroupMembers(collector.Handle(), testsupport::GroupRecord("News")));
-  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetEPGForChannel(collector.Handle(), testsupport::ChannelRecord(1), 0, 100000));
+  // Without a session there is nothing to tell, which is not "there is nothing".
+  EXPECT_EQ(PVR_ERROR_SERVER_ERROR, Table().GetChannels(collector.Handle(), false));
+  EXPECT_EQ(PVR_ERROR_SERVER_ERROR, Table().GetChannelGroups(collector.Handle(), false));
+  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannelGroups(collector.Handle(), true));
+  EXPECT_EQ(PVR_ERROR_SERVER_ERROR, Table().GetChannelGroupMembers(collector.Handle(), testsupport::GroupRecord("News")));
+  EXPECT_EQ(PVR_ERROR_SERVER_ERROR, Table().GetEPGForChannel(collector.Handle(), testsupport::ChannelRecord(1), 0, 100000));
   EXPECT_EQ(nullptr, Table().GetLiveStreamURL(testsupport::ChannelRecord(1)));
   EXPECT_TRUE(collector.channels.empty() && collector.groups.empty() && collector.epg.empty());
   EXPECT_EQ(0u, service->Requests().size());

@@ -61,7 +61,7 @@ TEST_F(GuideTest, EmptyWindowsAskNothing) {
   EXPECT_TRUE(Guide(7, kToday, kToday).epg.empty());
   EXPECT_TRUE(Guide(7, kToday + 1, kToday).epg.empty());
   EXPECT_EQ(0u, service->Requests().size());
-  Guide(7, kToday, kToday + 1);
+  Guide(7, kToday, kToday + 1, PVR_ERROR_SERVER_ERROR);  // the service knows no channel 7
   EXPECT_EQ((std::vector<std::string>{"150313"}), AskedDays());
 }
 
@@ -72,7 +72,8 @@ TEST_F(GuideTest, DayCodesAreUtcDatesWhateverTheLocalZone) {
     setenv("TZ", zone, 1);
     tzset();
     service->ClearRequests();
-    for (time_t t : {time_t(0), time_t(1363303800), time_t(1363305600)}) Guide(7, t, t + 1);
+    for (time_t t : {time_t(0), time_t(1363303800), time_t(1363305600)})
+      Guide(7, t, t + 1, PVR_ERROR_SERVER_ERROR);
     EXPECT_EQ((std::vector<std::string>{"010170", "140313", "150313"}), AskedDays()) << zone;
   }
   saved ? setenv("TZ", previous.c_str(), 1) : unsetenv("TZ");
@@ -152,14 +153,34 @@ TEST_F(GuideTest, EntriesConvertLenientlyAndEveryOtherFieldStaysZero) {
 }
 
 TEST_F(GuideTest, AnswersWithoutEntriesEndTheWindow) {
-  for (const char* body : {R"({})", R"({"epg":null})", R"({"epg":[]})", R"({"epg":"x"})", "[]", "", "{"}) {
+  // A guide that says it is empty is an empty guide; an answer that is no guide is a failure.
+  const std::pair<const char*, PVR_ERROR> cases[] = {
+      {R"({"epg":[]})", PVR_ERROR_NO_ERROR},     {R"({"epg":null})", PVR_ERROR_NO_ERROR},
+      {R"({"epg":{}})", PVR_ERROR_NO_ERROR},     {R"({})", PVR_ERROR_SERVER_ERROR},
+      {R"({"epg":"x"})", PVR_ERROR_SERVER_ERROR}, {R"({"error":{"code":13},"epg":[]})", PVR_ERROR_SERVER_ERROR},
+      {"[]", PVR_ERROR_SERVER_ERROR},            {"", PVR_ERROR_SERVER_ERROR},
+      {"{", PVR_ERROR_SERVER_ERROR},             {R"({"epg":[{"progname":"x"},{])", PVR_ERROR_SERVER_ERROR},
+  };
+  for (const auto& [body, expected] : cases) {
     service->ClearRequests();
     Answer answer;
     answer.body = body;
     service->ScriptAnswer("epg", answer);
-    EXPECT_TRUE(Guide(3, kToday, kToday + 3 * kDay).epg.empty()) << body;
+    EXPECT_TRUE(Guide(3, kToday, kToday + 3 * kDay, expected).epg.empty()) << body;
     EXPECT_EQ(1u, service->Requests().size()) << body;
   }
+}
+
+TEST_F(GuideTest, ALaterDateThatFailsKeepsTheEarlierDates) {
+  service->SetHandler("epg", [](const emulator::RecordedRequest& request) {
+    Answer answer;
+    answer.body = request.rawQuery.find("day=150313") != std::string::npos
+                      ? R"({"epg":[{"progname":"a","ut_start":1363348900,"ut_end":1363349900}]})"
+                      : "not json";
+    return answer;
+  });
+  EXPECT_EQ((std::vector<std::string>{"a"}), Titles(Guide(3, kToday, kToday + 3 * kDay)));
+  EXPECT_EQ((std::vector<std::string>{"150313", "160313"}), AskedDays());
 }
 
 TEST_F(GuideTest, HostTimesOutsideTheServiceRangeAreClampedAndNeverWrap) {

@@ -181,8 +181,8 @@ TEST_F(SessionTest, HostileJsonOnASmallStackNeitherCrashesNorThrows) {
     ASSERT_EQ(ADDON_STATUS_OK, Start());
     for (const std::string& b : bodies) {
       service->ScriptAnswer("channel_list", Json(b), 2);
-      hostkit::Collector tv = Channels(false);
-      hostkit::Collector radio = Channels(true);
+      hostkit::Collector tv = Channels(false, PVR_ERROR_SERVER_ERROR);
+      hostkit::Collector radio = Channels(true, PVR_ERROR_SERVER_ERROR);
       EXPECT_TRUE(tv.channels.empty() && radio.channels.empty());
     }
     for (const std::string& b : {deepArray, deepObject, std::string(R"({"url":{"a":1}})"), std::string("[1]")}) {
@@ -190,7 +190,7 @@ TEST_F(SessionTest, HostileJsonOnASmallStackNeitherCrashesNorThrows) {
       EXPECT_EQ("(null)", StreamUrl(101));
     }
     service->ScriptAnswer("epg", Json(deepArray));
-    EXPECT_TRUE(Guide(101, testsupport::kToday, testsupport::kToday + 3600).epg.empty());
+    EXPECT_TRUE(Guide(101, testsupport::kToday, testsupport::kToday + 3600, PVR_ERROR_SERVER_ERROR).epg.empty());
     Stop();
     service->ScriptAnswer("login", Json(deepObject));
     EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start());

@@ -19,8 +19,10 @@ const char* const kSymbols[] = {
     "XBMC_can_open_directory", "XBMC_create_directory", "XBMC_directory_exists",
     "XBMC_remove_directory",
 };
-enum Slot { kGetSetting = 3, kQueueNotification = 4 };
+enum Slot { kLog = 2, kGetSetting = 3, kQueueNotification = 4 };
+// The host's helper formats into buffers of this size.
 constexpr std::size_t kNotificationBytes = 16384;
+constexpr std::size_t kLogBytes = 16384;
 }  // namespace
 
 bool CHelper_libXBMC_addon::RegisterMe(void* callbacks) {
@@ -30,6 +32,7 @@ bool CHelper_libXBMC_addon::RegisterMe(void* callbacks) {
     return false;
   m_getSetting = reinterpret_cast<GetSettingFn>(slots[kGetSetting]);
   m_queueNotification = reinterpret_cast<NotificationFn>(slots[kQueueNotification]);
+  m_log = reinterpret_cast<LogFn>(slots[kLog]);
   return true;
 }
 
@@ -45,6 +48,16 @@ void CHelper_libXBMC_addon::QueueNotification(queue_msg level, const char* forma
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
   m_queueNotification(m_registration.Callbacks(), m_registration.Registration(), level, text);
+}
+
+void CHelper_libXBMC_addon::Log(addon_log level, const char* format, ...) {
+  if (!m_log) return;
+  char text[kLogBytes];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  m_log(m_registration.Callbacks(), m_registration.Registration(), level, text);
 }
 
 }  // namespace ADDON

@@ -18,14 +18,17 @@ class CHelper_libXBMC_addon {
   bool GetSetting(const char* name, void* value);
   void QueueNotification(queue_msg level, const char* format, ...)
       __attribute__((format(printf, 3, 4)));
+  void Log(addon_log level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
  private:
   using GetSettingFn = bool (*)(void*, void*, const char*, void*);
   using NotificationFn = void (*)(void*, void*, int, const char*);
+  using LogFn = void (*)(void*, void*, int, const char*);
 
   HelperRegistration m_registration;
   GetSettingFn m_getSetting = nullptr;
   NotificationFn m_queueNotification = nullptr;
+  LogFn m_log = nullptr;
 };
 
 }  // namespace ADDON

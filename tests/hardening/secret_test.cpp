@@ -1,6 +1,7 @@
 // A whole session through the loaded add-on, with a password of its own: neither the password
 // nor any session id the service issued may show in what the add-on prints or tells the host.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "support/addon_test.h"
 
 namespace {
+using emulator::Fault;
 using hardening::Secret;
 using hardening::Surface;
 using testsupport::AddonTest;
@@ -72,19 +74,45 @@ TEST_F(SecretTest, NeitherPasswordNorSessionIdsShowInOutputOrHostEvents) {
       service->ExpireSessions();
       records += Url(102);  // logs in again
       records += Transfers(false);
+      // Every failure the log reports, a hostile service echoing the password among them.
+      for (const Fault fault : {Fault::Garbage, Fault::Http500, Fault::CloseMidAnswer, Fault::EmptyBody,
+                                Fault::Oversized, Fault::RedirectLoop, Fault::SessionExpired}) {
+        service->InjectFault(fault, 1000, "");
+        records += Transfers(false) + Url(101);
+        service->ClearFaults();
+      }
+      emulator::Answer echo;
+      echo.body = std::string(R"({"error":{"code":13,"message":"no guide for pass=)") + kPassword + R"("}})";
+      service->ScriptAnswer("epg", echo);
+      records += Transfers(false);
+      const int port = service->Port();
+      service->Stop();
+      records += Transfers(false) + Url(101);
+      service->Start(port);
       Stop();
       host->SetSetting("password", kWrongPassword);
+      echo.body = std::string(R"({"error":{"code":12,"message":"Wrong password )") + kWrongPassword + R"("}})";
+      service->ScriptAnswer("login", echo);
       refused = Start();
     });
   });
 
   ASSERT_EQ(ADDON_STATUS_OK, started);
   EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, refused);
-  EXPECT_EQ(3u, service->CountRequests("login"));
+  EXPECT_EQ(5u, service->CountRequests("login"));
   EXPECT_NE(std::string::npos, out.find("stdout captured"));
   EXPECT_NE(std::string::npos, err.find("stderr captured"));
   EXPECT_NE(std::string::npos, records.find("http://stream.dunelo.tv/live/102.ts")) << records.substr(0, 200);
   EXPECT_FALSE(host->Notifications().empty());
+  std::set<int> levels;
+  bool echoShownHidden = false;
+  for (const hostkit::Event& event : host->Events()) {
+    if (event.kind != hostkit::Event::Kind::Log) continue;
+    levels.insert(event.level);
+    echoShownHidden = echoShownHidden || event.text.find("no guide for pass=***") != std::string::npos;
+  }
+  EXPECT_TRUE(echoShownHidden) << "the service's words are logged, the password in them hidden";
+  EXPECT_EQ((std::set<int>{ADDON::LOG_DEBUG, ADDON::LOG_NOTICE, ADDON::LOG_ERROR}), levels);
 
   std::vector<Secret> secrets = hardening::SessionIds(service->Requests());
   ASSERT_GE(secrets.size(), 2u) << "a session id before and after the second login";

@@ -44,29 +44,30 @@ void AddonTest::Stop() {
   started = false;
 }
 
-hostkit::Collector AddonTest::Channels(bool radio) {
+hostkit::Collector AddonTest::Channels(bool radio, PVR_ERROR expected) {
   hostkit::Collector collector;
-  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannels(collector.Handle(), radio));
+  EXPECT_EQ(expected, Table().GetChannels(collector.Handle(), radio));
   return collector;
 }
 
-hostkit::Collector AddonTest::Groups(bool radio) {
+hostkit::Collector AddonTest::Groups(bool radio, PVR_ERROR expected) {
   hostkit::Collector collector;
-  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannelGroups(collector.Handle(), radio));
+  EXPECT_EQ(expected, Table().GetChannelGroups(collector.Handle(), radio));
   return collector;
 }
 
-hostkit::Collector AddonTest::Members(const std::string& group) {
+hostkit::Collector AddonTest::Members(const std::string& group, PVR_ERROR expected) {
   hostkit::Collector collector;
   const PVR_CHANNEL_GROUP record = GroupRecord(group);
-  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannelGroupMembers(collector.Handle(), record));
+  EXPECT_EQ(expected, Table().GetChannelGroupMembers(collector.Handle(), record));
   return collector;
 }
 
-hostkit::Collector AddonTest::Guide(unsigned int channelId, time_t start, time_t end) {
+hostkit::Collector AddonTest::Guide(unsigned int channelId, time_t start, time_t end,
+                                     PVR_ERROR expected) {
   hostkit::Collector collector;
   const PVR_CHANNEL channel = ChannelRecord(channelId);
-  EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetEPGForChannel(collector.Handle(), channel, start, end));
+  EXPECT_EQ(expected, Table().GetEPGForChannel(collector.Handle(), channel, start, end));
   return collector;
 }
 

@@ -30,11 +30,12 @@ class AddonTest : public ::testing::Test {
   ADDON_STATUS Start();
   void Stop();
 
-  // One entry-point call's transfers.
-  hostkit::Collector Channels(bool radio);
-  hostkit::Collector Groups(bool radio);
-  hostkit::Collector Members(const std::string& group);
-  hostkit::Collector Guide(unsigned int channelId, time_t start, time_t end);
+  // One entry-point call's transfers; the call must answer `expected`.
+  hostkit::Collector Channels(bool radio, PVR_ERROR expected = PVR_ERROR_NO_ERROR);
+  hostkit::Collector Groups(bool radio, PVR_ERROR expected = PVR_ERROR_NO_ERROR);
+  hostkit::Collector Members(const std::string& group, PVR_ERROR expected = PVR_ERROR_NO_ERROR);
+  hostkit::Collector Guide(unsigned int channelId, time_t start, time_t end,
+                           PVR_ERROR expected = PVR_ERROR_NO_ERROR);
   // The stream URL the add-on returns, or "(null)".
   std::string StreamUrl(unsigned int channelId);
 

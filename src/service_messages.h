@@ -1,0 +1,38 @@
+// The client's log texts: what went wrong, in words a user or a maintainer can act on.
+// Each cause has a key, so that a repeat can be told from a new cause.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "http_transport.h"
+
+namespace messages {
+
+struct Cause {
+  std::string key;
+  std::string text;
+};
+
+// One request's debug line: function, HTTP status, bytes and time; no URL, no query.
+std::string RequestLine(const std::string& function, const HttpOutcome& transfer);
+
+Cause TransferFailure(const std::string& function, const std::string& host,
+                      const HttpLimits& limits, const HttpOutcome& transfer,
+                      const std::string& curlText);
+Cause HttpStatus(const std::string& function, long status);
+Cause EmptyAnswer(const std::string& function);
+Cause NotJson(const std::string& function);
+Cause Refused(const std::string& function, std::int32_t code, const std::string& message);
+
+// `setting`: "login" or "password".
+Cause MissingSetting(const std::string& setting);
+Cause NoSession();
+Cause SessionLost(bool loggedInAgain);
+Cause SessionStaysLost(const std::string& function);
+
+Cause NoChannels();
+Cause NoGuide();
+Cause NoStreamUrl();
+
+}  // namespace messages
