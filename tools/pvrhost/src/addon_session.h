@@ -21,7 +21,7 @@ class StartError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A call the command needed failed.
+// A call the command needed failed, or what it asked for is not there.
 class CommandError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -36,7 +36,14 @@ struct BackendFacts {
   PVR_ADDON_CAPABILITIES capabilities{};
 };
 
-std::string PvrErrorName(PVR_ERROR error);
+// One channel's guide as the add-on answered it: the programmes, or the error it answered.
+struct GuideAnswer {
+  PVR_ERROR error = PVR_ERROR_NO_ERROR;
+  std::vector<Programme> programmes;
+};
+
+// "channel 101, Das Erste": how messages name a channel.
+std::string ChannelText(const PVR_CHANNEL& channel);
 
 class AddonSession {
  public:
@@ -49,11 +56,14 @@ class AddonSession {
 
   const BackendFacts& Facts() const { return facts_; }
 
+  // Each throws CommandError, naming the call, when the add-on answers an error.
   std::vector<PVR_CHANNEL> Channels(bool radio);
   std::vector<PVR_CHANNEL_GROUP> Groups(bool radio);
   std::vector<PVR_CHANNEL_GROUP_MEMBER> Members(const PVR_CHANNEL_GROUP& group);
+  // The error is the caller's to report: a grid goes on with the other channels.
   // Safe to call from several threads at once, as XBMC does.
-  std::vector<Programme> Guide(const PVR_CHANNEL& channel, time_t start, time_t end);
+  GuideAnswer Guide(const PVR_CHANNEL& channel, time_t start, time_t end);
+  // Nothing when the add-on gives no URL.
   std::optional<std::string> StreamUrl(const PVR_CHANNEL& channel);
 
  private:

@@ -44,7 +44,7 @@ const GroupEntry& FindGroup(const std::vector<GroupEntry>& groups, const std::st
   for (const GroupEntry& group : groups) {
     if (group.Name() == name) return group;
   }
-  throw CommandError("the add-on has no channel group named '" + name + "'");
+  throw CommandError("the add-on has no channel group named '" + name + "'; 'pvrhost groups' lists them");
 }
 
 PVR_CHANNEL FindChannel(AddonSession& session, unsigned int id) {
@@ -53,7 +53,8 @@ PVR_CHANNEL FindChannel(AddonSession& session, unsigned int id) {
       if (channel.iUniqueId == id) return channel;
     }
   }
-  throw CommandError("the add-on has no channel with id " + std::to_string(id));
+  throw CommandError("the add-on has no channel with id " + std::to_string(id) +
+                     "; 'pvrhost channels' and 'pvrhost channels --radio' list them");
 }
 
 bool IsMember(const GroupEntry& group, unsigned int channelId) {

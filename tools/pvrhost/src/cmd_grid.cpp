@@ -4,6 +4,7 @@
 
 #include "catalog.h"
 #include "commands.h"
+#include "guide_failures.h"
 #include "guide_fetcher.h"
 #include "guide_grid.h"
 #include "json_lines.h"
@@ -41,21 +42,29 @@ void Run(CommandContext& context, const GridRequest& request) {
   std::vector<PVR_CHANNEL> channels;
   for (const ChannelEntry& entry : rows) channels.push_back(entry.record);
   const auto guides = FetchGuides(context.session, channels, request.from - kFetchMargin, request.to + kFetchMargin);
+  std::vector<FailedGuide> failed;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (guides[i].error != PVR_ERROR_NO_ERROR) failed.push_back({rows[i].record, guides[i].error});
+  }
 
   if (context.json) {
     JsonLines json(context.out);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      for (const Programme& p : guides[i]) {
+      for (const Programme& p : guides[i].programmes) {
         if (p.end > request.from && p.start < request.to) json.Write(ProgrammeRecord(rows[i].record.iUniqueId, p));
       }
     }
-    return;
+  } else {
+    std::vector<GridRow> grid;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      grid.push_back({rows[i].Name(), guides[i].programmes, guides[i].error != PVR_ERROR_NO_ERROR});
+    }
+    for (const std::string& line : LayoutGrid(grid, request.from, request.to, OutputWidth(request.width))) {
+      context.out << line << '\n';
+    }
   }
-  std::vector<GridRow> grid;
-  for (std::size_t i = 0; i < rows.size(); ++i) grid.push_back({rows[i].Name(), guides[i]});
-  for (const std::string& line : LayoutGrid(grid, request.from, request.to, OutputWidth(request.width))) {
-    context.out << line << '\n';
-  }
+  // The others are shown; the command still failed for these.
+  if (!failed.empty()) throw CommandError(GuideFailures(failed, rows.size()));
 }
 
 // The last full or half hour: where a guide grid starts by default.

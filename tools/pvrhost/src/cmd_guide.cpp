@@ -3,6 +3,7 @@
 
 #include "catalog.h"
 #include "commands.h"
+#include "guide_failures.h"
 #include "json_lines.h"
 #include "programme_json.h"
 #include "record_text.h"
@@ -20,7 +21,9 @@ struct Window {
 
 void Run(CommandContext& context, unsigned int id, Window window) {
   const PVR_CHANNEL channel = FindChannel(context.session, id);
-  std::vector<Programme> programmes = context.session.Guide(channel, window.from, window.to);
+  GuideAnswer answer = context.session.Guide(channel, window.from, window.to);
+  if (answer.error != PVR_ERROR_NO_ERROR) throw CommandError(GuideFailure(channel, answer.error));
+  std::vector<Programme>& programmes = answer.programmes;
   std::stable_sort(programmes.begin(), programmes.end(),
                    [](const Programme& a, const Programme& b) { return a.start < b.start; });
   if (context.json) {

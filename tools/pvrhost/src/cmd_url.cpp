@@ -9,7 +9,10 @@ namespace {
 void Run(CommandContext& context, unsigned int id) {
   const PVR_CHANNEL channel = FindChannel(context.session, id);
   const std::optional<std::string> url = context.session.StreamUrl(channel);
-  if (!url || url->empty()) throw CommandError("the add-on gave no stream URL for channel " + std::to_string(id));
+  if (!url || url->empty()) {
+    throw CommandError("the add-on gave no stream for " + ChannelText(channel) + " (GetLiveStreamURL answered " +
+                       (url ? "an empty URL" : "no URL") + ")");
+  }
   if (context.json) {
     Json::Value record;
     record["id"] = id;

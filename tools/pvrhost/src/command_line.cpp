@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -42,7 +43,10 @@ Invocation ParseInvocation(const std::vector<std::string>& words) {
     } else if (word == "--helpers") {
       host.helpers = value();
     } else if (word == "--verbose") {
-      host.verbosity = static_cast<int>(ParseNumber(word, value(), 0, 3));
+      // A level is one digit, so that "guide --verbose 101" still means channel 101.
+      const bool level = i + 1 < words.size() && words[i + 1].size() == 1 &&
+                         std::isdigit(static_cast<unsigned char>(words[i + 1][0]));
+      host.verbosity = level ? static_cast<int>(ParseNumber(word, value(), 0, 3)) : 3;
     } else if (word == "--json") {
       host.json = true;
     } else if (invocation.command.empty() && (word == "--help" || word == "-h")) {

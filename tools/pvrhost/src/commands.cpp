@@ -18,7 +18,7 @@ const Command* FindCommand(const std::string& name) {
 std::string HostUsage() {
   std::string text =
       "usage: pvrhost [--addon PATH] [--settings FILE] [--userdata DIR] [--helpers DIR]\n"
-      "               [--verbose 0..3] [--json] COMMAND [ARGS]\n"
+      "               [--verbose [0..3]] [--json] COMMAND [ARGS]\n"
       "\n"
       "Loads a PVR API 1.6.0 add-on the way XBMC 12 does, starts it and runs one command.\n"
       "\n"
@@ -38,17 +38,17 @@ std::string HostUsage() {
       "  --userdata DIR   the add-on's user-data folder; default:\n"
       "                   ${XDG_DATA_HOME:-~/.local/share}/pvrhost/userdata/addon_data/<add-on id>\n"
       "  --helpers DIR    where library.xbmc.addon/ and library.xbmc.pvr/ are\n"
-      "  --verbose N      add-on log shown on stderr: 0 errors (default), 1 notices,\n"
-      "                   2 information, 3 debug\n"
+      "  --verbose [N]    more of the add-on's log on stderr, where its error lines\n"
+      "                   always show: 1 notices, 2 information, 3 (or no N) debug\n"
       "  --json           one JSON object per line and record\n"
       "\n"
       "Settings: the environment (PVRHOST_SETTING_<ID>, or <NAME>_<ID> with NAME the last\n"
       "part of the add-on id, e.g. DUNELO_LOGIN, DUNELO_PASSWORD), then the settings file,\n"
-      "then the add-on's defaults. A password still unknown is asked for at the terminal.\n"
-      "Passwords are never taken from the command line.\n"
+      "then the add-on's defaults. A password still unknown is asked for at the terminal;\n"
+      "the add-on is not started without one. Passwords never come from the command line.\n"
       "\n"
-      "Exit status: 0 done, 1 the add-on did not load or start, 2 usage error,\n"
-      "3 the command failed.\n";
+      "Exit status: 0 done, 1 the add-on did not load or start, 2 usage error or no\n"
+      "password given, 3 the command failed (grid: also when only some guides failed).\n";
   return text;
 }
 

@@ -14,24 +14,38 @@ const char* LogLevelName(int level) {
     case ADDON::LOG_DEBUG: return "debug";
     case ADDON::LOG_INFO: return "info";
     case ADDON::LOG_NOTICE: return "notice";
-    case ADDON::LOG_ERROR: return "error";
     default: return "log";
   }
 }
 
 const char* QueueLevelName(int level) {
   switch (level) {
-    case ADDON::QUEUE_INFO: return "info";
-    case ADDON::QUEUE_WARNING: return "warning";
-    case ADDON::QUEUE_ERROR: return "error";
-    default: return "message";
+    case ADDON::QUEUE_INFO: return "notification";
+    case ADDON::QUEUE_WARNING: return "warning notification";
+    case ADDON::QUEUE_ERROR: return "error notification";
+    default: return "notification";
   }
 }
 
-bool Registered(void*) { return true; }
+// A line of its own however the add-on ended it.
+std::string OneLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+bool AddonRegistered(void* host) {
+  Of(host).NoteRegistration(false);
+  return true;
+}
+
+bool PvrRegistered(void* host) {
+  Of(host).NoteRegistration(true);
+  return true;
+}
+
 void Unregistered(void*, bool) {}
 
-void AddonLog(void* host, int level, const char* message) { Of(host).Log(level, Text(message)); }
+void AddonLog(void* host, int level, const char* message) { Of(host).AddonLog(level, Text(message)); }
 
 bool AddonSetting(void* host, const char* name, void* value) { return Of(host).ReadSetting(name, value); }
 
@@ -43,7 +57,7 @@ template <typename Record, typename Store>
 void Transfer(void* host, ADDON_HANDLE handle, const Record* record, Store store) {
   if (record == nullptr) return;
   const bool delivered = Of(host).Sinks().Deliver(handle, [&](TransferSink& sink) { store(sink, *record); });
-  if (!delivered) Of(host).Log(ADDON::LOG_ERROR, "host: a transfer named no call in progress; dropped");
+  if (!delivered) Of(host).Log(ADDON::LOG_ERROR, "the add-on transferred a record outside of any call; dropped");
 }
 
 void TransferChannel(void* host, ADDON_HANDLE handle, const PVR_CHANNEL* channel) {
@@ -63,13 +77,15 @@ void TransferEpg(void* host, ADDON_HANDLE handle, const EPG_TAG* tag) {
   Transfer(host, handle, tag, [](TransferSink& sink, const EPG_TAG& t) { sink.programmes.push_back(CopyProgramme(t)); });
 }
 
-const HostKitAddonApi kAddonApi{&Registered, &Unregistered, &AddonLog, &AddonSetting, &AddonNotification, &AddonString};
-const HostKitPvrApi kPvrApi{&Registered, &Unregistered, &TransferChannel, &TransferGroup, &TransferMember, &TransferEpg};
+const HostKitAddonApi kAddonApi{&AddonRegistered, &Unregistered, &AddonLog, &AddonSetting, &AddonNotification, &AddonString};
+const HostKitPvrApi kPvrApi{&PvrRegistered, &Unregistered, &TransferChannel, &TransferGroup, &TransferMember, &TransferEpg};
 
 }  // namespace
 
-ConsoleHost::ConsoleHost(std::string libBasePath, int verbosity, SettingsStore& settings, StringTable strings)
-    : libBasePath_(std::move(libBasePath)),
+ConsoleHost::ConsoleHost(std::string addonId, std::string libBasePath, int verbosity, SettingsStore& settings,
+                         StringTable strings)
+    : addonId_(std::move(addonId)),
+      libBasePath_(std::move(libBasePath)),
       verbosity_(verbosity),
       settings_(settings),
       strings_(std::move(strings)),
@@ -82,22 +98,41 @@ void ConsoleHost::SetProperties(std::string userPath, std::string clientPath) {
   properties_.strClientPath = clientPath_.c_str();
 }
 
-void ConsoleHost::Log(int level, const std::string& message) {
-  // Level 3 (error) always shows; each step of verbosity adds the next lower level.
+void ConsoleHost::Write(const std::string& source, int level, const std::string& message) {
+  // Error lines (and anything above) always show; each step of verbosity adds the next lower level.
   if (level < ADDON::LOG_ERROR - verbosity_) return;
+  const std::string line = OneLine(message);
   std::lock_guard<std::mutex> lock(outputMutex_);
-  std::fprintf(stderr, "log [%s]: %s\n", LogLevelName(level), message.c_str());
+  if (level >= ADDON::LOG_ERROR) {
+    std::fprintf(stderr, "%s: %s\n", source.c_str(), line.c_str());
+  } else {
+    std::fprintf(stderr, "%s [%s]: %s\n", source.c_str(), LogLevelName(level), line.c_str());
+  }
 }
 
+void ConsoleHost::Log(int level, const std::string& message) { Write("pvrhost", level, message); }
+
+void ConsoleHost::AddonLog(int level, const std::string& message) { Write(addonId_, level, message); }
+
 void ConsoleHost::Notify(int level, const std::string& message) {
+  const std::string line = OneLine(message);
   std::lock_guard<std::mutex> lock(outputMutex_);
-  std::fprintf(stderr, "notification [%s]: %s\n", QueueLevelName(level), message.c_str());
+  std::fprintf(stderr, "%s [%s]: %s\n", addonId_.c_str(), QueueLevelName(level), line.c_str());
+  lastNotification_ = line;
+  if (level == ADDON::QUEUE_ERROR) lastErrorNotification_ = line;
 }
+
+std::optional<std::string> ConsoleHost::LastNotification() const {
+  std::lock_guard<std::mutex> lock(outputMutex_);
+  return lastErrorNotification_ ? lastErrorNotification_ : lastNotification_;
+}
+
+void ConsoleHost::NoteRegistration(bool pvrHelper) { (pvrHelper ? pvrRegistered_ : addonRegistered_) = true; }
 
 bool ConsoleHost::ReadSetting(const char* name, void* value) {
   if (name == nullptr) return false;
   const bool answered = settings_.Answer(name, value);
-  Log(ADDON::LOG_DEBUG, std::string("host: setting '") + name + (answered ? "' answered" : "' unknown"));
+  Log(ADDON::LOG_DEBUG, std::string("setting '") + name + (answered ? "' answered" : "' unknown"));
   return answered;
 }
 

@@ -30,9 +30,9 @@ class WorkerGroup {
 
 }  // namespace
 
-std::vector<std::vector<Programme>> FetchGuides(AddonSession& session, const std::vector<PVR_CHANNEL>& channels,
-                                                time_t from, time_t to) {
-  std::vector<std::vector<Programme>> guides(channels.size());
+std::vector<GuideAnswer> FetchGuides(AddonSession& session, const std::vector<PVR_CHANNEL>& channels, time_t from,
+                                     time_t to) {
+  std::vector<GuideAnswer> guides(channels.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex failureMutex;

@@ -9,8 +9,10 @@
 
 namespace pvrhost {
 
-// One guide per channel, in the channels' order. Throws the first failure.
-std::vector<std::vector<Programme>> FetchGuides(AddonSession& session, const std::vector<PVR_CHANNEL>& channels,
-                                                time_t from, time_t to);
+// One answer per channel, in the channels' order: a channel whose guide failed
+// does not keep the others from theirs. Throws only what is no answer at all (an
+// add-on without the call).
+std::vector<GuideAnswer> FetchGuides(AddonSession& session, const std::vector<PVR_CHANNEL>& channels, time_t from,
+                                     time_t to);
 
 }  // namespace pvrhost

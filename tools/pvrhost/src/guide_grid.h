@@ -14,6 +14,7 @@ namespace pvrhost {
 struct GridRow {
   std::string channelName;
   std::vector<Programme> programmes;
+  bool failed = false;  // the add-on answered an error instead of this channel's guide
 };
 
 inline constexpr int kMinimumGridWidth = 20;

@@ -14,6 +14,8 @@
 #include "commands.h"
 #include "console_host.h"
 #include "hostkit/paths.h"
+#include "missing_secrets.h"
+#include "password_prompt.h"
 #include "po_strings.h"
 #include "settings_files.h"
 #include "settings_store.h"
@@ -72,7 +74,8 @@ int Run(const Invocation& invocation, const CommandRun& run) {
   try {
     addon = LocateAddon(options.addon.value_or(hostkit::DefaultAddonLibrary()));
   } catch (const AddonFolderError& error) {
-    Complain(std::string("cannot load add-on: ") + error.what());
+    Complain(std::string("cannot load add-on: ") + error.what() +
+             " (--addon names the add-on's folder, with its addon.xml, or its library file)");
     return kStartFailed;
   }
   const std::string userdata = options.userdata.value_or(DefaultUserdata(addon.id));
@@ -88,8 +91,15 @@ int Run(const Invocation& invocation, const CommandRun& run) {
   }
   SettingsStore settings(addon.id, declarations, std::move(userValues), true);
   settings.SetLabels(Labels(declarations, strings));
+  // Not started without its password: the add-on could only fail the login.
+  const std::vector<std::string> missing = MissingSecrets(settings, declarations);
+  for (const std::string& id : missing) {
+    Complain(MissingSecretAdvice(settings, addon.id, id, options.settings.value_or(userdata + "/settings.xml"),
+                                 StdinIsTerminal()));
+  }
+  if (!missing.empty()) return kUsage;
 
-  ConsoleHost host(options.helpers.value_or(hostkit::HelperBasePath()), options.verbosity, settings, strings);
+  ConsoleHost host(addon.id, options.helpers.value_or(hostkit::HelperBasePath()), options.verbosity, settings, strings);
   host.SetProperties(userdata, addon.folder);
   try {
     AddonSession session(host, addon.library);

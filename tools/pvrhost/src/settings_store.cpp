@@ -43,11 +43,20 @@ std::string SettingsStore::EnvironmentName(const std::string& prefix, const std:
   return name;
 }
 
-std::optional<std::string> SettingsStore::Lookup(const std::string& id) {
+std::vector<std::string> SettingsStore::EnvironmentNames(const std::string& id) const {
   const std::size_t dot = addonId_.rfind('.');
   const std::string shortName = dot == std::string::npos ? addonId_ : addonId_.substr(dot + 1);
-  for (const std::string& prefix : {std::string("PVRHOST_SETTING"), shortName}) {
-    if (const char* value = std::getenv(EnvironmentName(prefix, id).c_str())) return std::string(value);
+  return {EnvironmentName("PVRHOST_SETTING", id), EnvironmentName(shortName, id)};
+}
+
+std::string SettingsStore::Label(const std::string& id) const {
+  const auto label = labels_.find(id);
+  return label != labels_.end() ? label->second : id;
+}
+
+std::optional<std::string> SettingsStore::Lookup(const std::string& id) {
+  for (const std::string& name : EnvironmentNames(id)) {
+    if (const char* value = std::getenv(name.c_str())) return std::string(value);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   if (const auto user = userValues_.find(id); user != userValues_.end()) return user->second;
@@ -58,13 +67,18 @@ std::optional<std::string> SettingsStore::Lookup(const std::string& id) {
   if (!hidden || (value && !value->empty()) || !mayPrompt_) return value;
 
   if (const auto asked = prompted_.find(id); asked != prompted_.end()) return asked->second;
-  const auto label = labels_.find(id);
-  const std::string what = label != labels_.end() ? label->second : id;
-  std::optional<std::string> answer = PromptHidden(what + " for " + addonId_ + ": ");
+  std::optional<std::string> answer = PromptHidden(Label(id) + " for " + addonId_ + ": ");
   if (!answer) return value;
   prompted_[id] = *answer;
   Wipe(*answer);
   return prompted_[id];
+}
+
+bool SettingsStore::HasValue(const std::string& id) {
+  std::optional<std::string> text = Lookup(id);
+  const bool has = text && !text->empty();
+  if (text) Wipe(*text);
+  return has;
 }
 
 bool SettingsStore::Answer(const std::string& id, void* value) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings_files.h"
 
@@ -27,8 +28,16 @@ class SettingsStore {
   // NUL-terminated text of at most 1024 bytes, a bool, an int or a float.
   bool Answer(const std::string& id, void* value);
 
+  // Whether the setting has a value that is not empty, asking at the terminal
+  // for a hidden one as the add-on's own question would.
+  bool HasValue(const std::string& id);
+
+  // The environment variables that give the setting, in the order they are tried.
+  std::vector<std::string> EnvironmentNames(const std::string& id) const;
+
   // For the prompt's wording: the label text of a setting, given the add-on's strings.
   void SetLabels(std::map<std::string, std::string> labels);
+  std::string Label(const std::string& id) const;
 
  private:
   std::optional<std::string> Lookup(const std::string& id);

@@ -33,10 +33,11 @@ TEST(GuideGridTest, EveryLineIsExactlyTheWidthAndBoxesStartUnderTheirTime) {
        {Show("Before", kFrom - 1800, kFrom + 1800), Show("\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9", kFrom + 1800, kFrom + 3600),
         Show("Thirteen", kFrom + 3600, kFrom + 9000)}},
       {"Quiet", {}},
+      {"Failed", {Show("Never shown", kFrom, kFrom + 3600)}, true},
   };
   for (int width : {20, 47, 80, 151}) {
     const auto lines = pvrhost::LayoutGrid(rows, kFrom, kFrom + 3 * 3600, width);
-    ASSERT_EQ(4u, lines.size());
+    ASSERT_EQ(5u, lines.size());
     for (const std::string& line : lines) EXPECT_EQ(width, pvrhost::DisplayWidth(line)) << line;
     if (width >= 47) {
       // The 13:00 label stands over the bar that opens the 13:00 programme.
@@ -47,6 +48,9 @@ TEST(GuideGridTest, EveryLineIsExactlyTheWidthAndBoxesStartUnderTheirTime) {
       ASSERT_NE(std::string::npos, thirteen) << row;
       EXPECT_EQ(label, pvrhost::DisplayWidth(row.substr(0, thirteen)) - 1) << lines[0] << "\n" << row;
       EXPECT_NE(std::string::npos, lines[3].find("no programmes")) << lines[3];
+      // A failed guide says so rather than passing for an empty one.
+      EXPECT_NE(std::string::npos, lines[4].find("no guide: the add-on failed")) << lines[4];
+      EXPECT_EQ(std::string::npos, lines[4].find("Never shown")) << lines[4];
     }
   }
   unsetenv("TZ");

@@ -1,117 +1,19 @@
-// pvrhost as a user runs it: the program against the add-on of this build and
-// the service emulator on loopback, reached through http_proxy.
-#include <gtest/gtest.h>
-#include <json/reader.h>
-
+// pvrhost doing what it is for: every command against the add-on and the emulator.
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <tuple>
 
-#include "child_process.h"
 #include "emulator/guide.h"
-#include "emulator/service_emulator.h"
 #include "emulator/stream_url.h"
+#include "pvrhost_fixture.h"
 #include "text_width.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ProcessResult;
-using Environment = std::map<std::string, std::optional<std::string>>;
-
-// 15 March 2013, 12:00 UTC: the emulator's "today".
-constexpr int64_t kToday = 1363348800;
-const std::string kSecretLogin = "tester";
-const std::string kSecret = "Zq8-unique-Secret#71";
-const std::string kFailedLogin = "notification [error]: Login to Dunelo.TV failed.";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<Json::Value> JsonLines(const std::string& text) {
-  std::vector<Json::Value> records;
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  for (const std::string& line : Lines(text)) {
-    Json::Value record;
-    std::string error;
-    EXPECT_TRUE(reader->parse(line.data(), line.data() + line.size(), &record, &error)) << line << ": " << error;
-    EXPECT_TRUE(record.isObject()) << line;
-    records.push_back(record);
-  }
-  return records;
-}
-
-class PvrhostTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    emulator::ServiceEmulator::Options options;
-    options.now = kToday;
-    options.accounts.emplace_back(kSecretLogin, kSecret);
-    service_ = std::make_unique<emulator::ServiceEmulator>(options);
-    service_->Start();
-    std::string pattern = (fs::temp_directory_path() / "pvrhost-home-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    home_ = std::make_unique<fs::path>(pattern);
-  }
-  static void TearDownTestSuite() {
-    service_.reset();
-    std::error_code ignored;
-    fs::remove_all(*home_, ignored);
-    home_.reset();
-  }
-
-  // A clean environment: the emulator as proxy, an empty home, UTC, the demo account.
-  static Environment BaseEnvironment() {
-    return {{"http_proxy", service_->ProxyUrl()},
-            {"no_proxy", ""},
-            {"NO_PROXY", std::nullopt},
-            {"HOME", home_->string()},
-            {"XDG_DATA_HOME", (*home_ / "data").string()},
-            {"COLUMNS", std::nullopt},
-            {"TZ", "UTC0"},
-            {"DUNELO_LOGIN", "demo"},
-            {"DUNELO_PASSWORD", "demo"}};
-  }
-
-  static ProcessResult Pvrhost(std::vector<std::string> arguments, Environment changes = {}) {
-    arguments.insert(arguments.begin(), {PVRHOST_PROGRAM, "--addon", PVRHOST_ADDON_DIR});
-    Environment environment = BaseEnvironment();
-    for (auto& [name, value] : changes) environment[name] = value;
-    ProcessResult result = testsupport::RunProgram(arguments, environment);
-    EXPECT_FALSE(result.timedOut);
-    return result;
-  }
-
-  static const emulator::Lineup& Lineup() { return service_->GetLineup(); }
-
-  // Every listing of the line-up of one kind, in service order, as the add-on transfers them.
-  static std::vector<emulator::Channel> Listings(bool video) {
-    std::vector<emulator::Channel> listings;
-    for (const auto& group : Lineup().groups) {
-      for (const auto& channel : group.channels) {
-        if (channel.isVideo == video) listings.push_back(channel);
-      }
-    }
-    return listings;
-  }
-
-  static fs::path Home() { return *home_; }
-
-  static std::unique_ptr<emulator::ServiceEmulator> service_;
-  static std::unique_ptr<fs::path> home_;  // removed with the suite
-};
-std::unique_ptr<emulator::ServiceEmulator> PvrhostTest::service_;
-std::unique_ptr<fs::path> PvrhostTest::home_;
+using namespace pvrhosttest;
 
 TEST_F(PvrhostTest, InfoTellsApiVersionsBackendAndCapabilities) {
   const ProcessResult text = Pvrhost({"info"});
@@ -302,12 +204,11 @@ TEST_P(PvrhostExitTest, NamesTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PvrhostExitTest,
     ::testing::Values(
-        ExitCase{"WrongPassword", {"info"}, {{"DUNELO_PASSWORD", "wrong"}}, 1, false, kFailedLogin},
-        ExitCase{"NoPassword", {"channels"}, {{"DUNELO_PASSWORD", std::nullopt}}, 1, false, kFailedLogin},
         ExitCase{"MissingLibrary", {"--addon", "/nonexistent/XBMC_Dunelo.pvr", "info"}, {}, 1, false,
                  "pvrhost: cannot load add-on /nonexistent/XBMC_Dunelo.pvr: "},
         ExitCase{"OutdatedHelpers", {"--helpers", PVRHOST_BROKEN_HELPERS, "info"}, {}, 1, false,
-                 "pvrhost: the add-on refused to start: ADDON_Create answered PERMANENT_FAILURE (6)"},
+                 std::string("pvrhost: the add-on did not start: it could not use the helper libraries in ") +
+                     PVRHOST_BROKEN_HELPERS},
         ExitCase{"LibraryFile", {"--addon", PVRHOST_ADDON_LIBRARY, "info"}, {}, 0, true, "Dunelo.TV"},
         ExitCase{"UnknownCommand", {"frobnicate"}, {}, 2, false, "unknown command 'frobnicate'"},
         ExitCase{"UnknownHostOption", {"--frob", "info"}, {}, 2, false, "unknown option '--frob'"},
@@ -315,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"MissingChannel", {"url"}, {}, 2, false, "url needs a CHANNEL id"},
         ExitCase{"BadTime", {"guide", "101", "--from", "teatime"}, {}, 2, false, "--from needs"},
         ExitCase{"BadVerbosity", {"--verbose", "7", "info"}, {}, 2, false, "--verbose needs a number from 0 to 3"},
+        ExitCase{"VerboseBeforeAChannel", {"url", "--verbose", "101"}, {}, 0, true, "http"},
         ExitCase{"NoCommand", {}, {}, 2, false, "no command given"},
         ExitCase{"CommandHelp", {"grid", "--help"}, {}, 0, true, "usage: pvrhost [OPTIONS] grid"},
         ExitCase{"HostHelp", {"--help"}, {}, 0, true, "Exit status:"},
@@ -351,7 +253,7 @@ TEST_F(PvrhostTest, NeitherThePasswordNorASessionIdAppearsInAnyOutput) {
   // The same password for an account it does not belong to: refused, and still not shown.
   const ProcessResult refused = Pvrhost({"--verbose", "3", "info"}, {{"DUNELO_PASSWORD", kSecret}});
   EXPECT_EQ(1, refused.status);
-  EXPECT_NE(std::string::npos, refused.err.find(kFailedLogin));
+  EXPECT_NE(std::string::npos, refused.err.find(kDidNotStart)) << refused.err;
   EXPECT_EQ(std::string::npos, (refused.out + refused.err).find(kSecret));
 }
 
