@@ -1,6 +1,9 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "fault_names.h"
 
 namespace emulator_app {
 namespace {
@@ -23,6 +26,50 @@ std::pair<std::string, std::string> ParseAccount(const std::string& text) {
     throw UsageError("--account needs LOGIN:PASSWORD");
   }
   return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+constexpr int64_t kLongestWaitMs = 3600 * 1000;
+
+// NAME[:COUNT[:FUNCTION]]
+PlannedFault ParseFault(const std::string& text) {
+  const size_t colon = text.find(':');
+  const std::string name = text.substr(0, colon);
+  const std::optional<emulator::Fault> fault = FaultNamed(name);
+  if (!fault) {
+    throw UsageError("--fault needs one of " + FaultNames() + ", not '" + name + "'");
+  }
+  PlannedFault planned{*fault, 1, ""};
+  if (colon != std::string::npos) {
+    const size_t second = text.find(':', colon + 1);
+    planned.count = ParseNumber<int>("--fault's count", text.substr(colon + 1, second - colon - 1),
+                                     1, 1000000000);
+    if (second != std::string::npos) {
+      planned.function = text.substr(second + 1);
+    }
+  }
+  return planned;
+}
+
+std::chrono::milliseconds ParseMilliseconds(const std::string& option, const std::string& text) {
+  return std::chrono::milliseconds(ParseNumber<int64_t>(option, text, 0, kLongestWaitMs));
+}
+
+// `words` as lines of at most `width` columns, each indented by `indent` blanks.
+std::string Wrapped(const std::string& words, size_t indent, size_t width) {
+  std::string out;
+  std::string line(indent, ' ');
+  size_t at = 0;
+  while (at < words.size()) {
+    const size_t end = std::min(words.find(' ', at), words.size());
+    const std::string word = words.substr(at, end - at);
+    if (line.size() > indent && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.assign(indent, ' ');
+    }
+    line += (line.size() > indent ? " " : "") + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
 }
 
 }  // namespace
@@ -63,6 +110,29 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
       options.roundTripMicroseconds = ParseNumber<int64_t>(arg, value(), 0, 60000000);
     } else if (arg == "--port-file") {
       options.portFile = value();
+    } else if (arg == "--sid-name") {
+      options.sidName = value();
+      if (options.sidName.empty()) {
+        throw UsageError("--sid-name needs a name");
+      }
+    } else if (arg == "--growing-sid-names") {
+      options.growingSidNames = true;
+    } else if (arg == "--sid-length") {
+      options.sidLength = ParseNumber<std::size_t>(arg, value(), 1, 1000000);
+    } else if (arg == "--fault") {
+      options.faults.push_back(ParseFault(value()));
+    } else if (arg == "--stall") {
+      options.stall = ParseMilliseconds(arg, value());
+    } else if (arg == "--trickle-interval") {
+      options.trickleInterval = ParseMilliseconds(arg, value());
+    } else if (arg == "--trickle-duration") {
+      options.trickleDuration = ParseMilliseconds(arg, value());
+    } else if (arg == "--first-byte-delay") {
+      options.firstByteDelay = ParseMilliseconds(arg, value());
+    } else if (arg == "--redirect-target") {
+      options.redirectTarget = value();
+    } else if (arg == "--redirect-port") {
+      options.redirectPort = ParseNumber<int>(arg, value(), 1, 65535);
     } else {
       throw UsageError("unknown option '" + arg + "'");
     }
@@ -77,7 +147,10 @@ std::string UsageText(const std::string& program) {
   return "usage: " + program +
          " [--port N] [--bind ADDR] [--lineup standard|large] [--channels N]\n"
          "       [--account LOGIN:PASSWORD]... [--now EPOCH] [--round-trip MICROSECONDS]\n"
-         "       [--port-file PATH]\n"
+         "       [--port-file PATH] [--sid-name NAME] [--growing-sid-names] [--sid-length N]\n"
+         "       [--fault NAME[:COUNT[:FUNCTION]]]... [--stall MS] [--trickle-interval MS]\n"
+         "       [--trickle-duration MS] [--first-byte-delay MS] [--redirect-target URL]\n"
+         "       [--redirect-port N]\n"
          "\n"
          "Serves the Dunelo.TV JSON API until SIGINT or SIGTERM. Point a client at it\n"
          "as an HTTP proxy, or at http://ADDR:PORT/v2.0/json/ directly.\n"
@@ -90,7 +163,21 @@ std::string UsageText(const std::string& program) {
          "  --now EPOCH       fixed current time for the guide horizon (default: clock)\n"
          "  --round-trip US   answer each request US microseconds late, a new\n"
          "                    connection's first request twice that (default 0)\n"
-         "  --port-file PATH  also write the bound port number to PATH\n";
+         "  --port-file PATH  also write the bound port number to PATH\n"
+         "  --sid-name NAME   the session cookie's name (default DTVSID)\n"
+         "  --growing-sid-names  each login names its cookie NAME1, NAME2, ...\n"
+         "  --sid-length N    length of each session id (default 32)\n"
+         "  --fault F[:C[:FN]]  the next C (default 1) requests for API function FN\n"
+         "                    (default any) get fault F; repeatable, used in order.\n"
+         "                    F is one of:\n" +
+         Wrapped(FaultNames(), 20, 78) +
+         "  --stall MS        how long 'stall' waits (default 30000)\n"
+         "  --trickle-interval MS  'trickle' sends a byte every MS (default 1000)\n"
+         "  --trickle-duration MS  'spread-trickle' sends its last byte MS after the\n"
+         "                    request (default 29000)\n"
+         "  --first-byte-delay MS  and its first byte MS after it (default 0)\n"
+         "  --redirect-target URL  where 'redirect' points\n"
+         "  --redirect-port N  the port 'redirect-other-port' points at (default 8080)\n";
 }
 
 }  // namespace emulator_app

@@ -1,12 +1,22 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "emulator/service_emulator.h"
+
 namespace emulator_app {
+
+struct PlannedFault {
+  emulator::Fault fault;
+  int count = 1;
+  std::string function;  // empty: any API function
+};
 
 struct ProgramOptions {
   int port = 0;
@@ -17,6 +27,16 @@ struct ProgramOptions {
   int64_t now = 0;
   int64_t roundTripMicroseconds = 0;
   std::string portFile;
+  std::string sidName;  // empty: the emulator's default
+  bool growingSidNames = false;
+  std::optional<std::size_t> sidLength;
+  std::vector<PlannedFault> faults;
+  std::optional<std::chrono::milliseconds> stall;
+  std::optional<std::chrono::milliseconds> trickleInterval;
+  std::optional<std::chrono::milliseconds> trickleDuration;
+  std::optional<std::chrono::milliseconds> firstByteDelay;
+  std::string redirectTarget;  // empty: the emulator's default
+  std::optional<int> redirectPort;
   bool help = false;
 };
 

@@ -38,6 +38,38 @@ emulator::ServiceEmulator::Options EmulatorOptions(const emulator_app::ProgramOp
   return options;
 }
 
+void Configure(const emulator_app::ProgramOptions& program, emulator::ServiceEmulator& service) {
+  service.SetRoundTrip(std::chrono::microseconds(program.roundTripMicroseconds));
+  if (!program.sidName.empty()) {
+    service.SetSidName(program.sidName);
+  }
+  service.SetGrowingSidNames(program.growingSidNames);
+  if (program.sidLength) {
+    service.SetSidLength(*program.sidLength);
+  }
+  if (program.stall) {
+    service.SetStallDuration(*program.stall);
+  }
+  if (program.trickleInterval) {
+    service.SetTrickleInterval(*program.trickleInterval);
+  }
+  if (program.trickleDuration) {
+    service.SetTrickleDuration(*program.trickleDuration);
+  }
+  if (program.firstByteDelay) {
+    service.SetTrickleFirstByteDelay(*program.firstByteDelay);
+  }
+  if (!program.redirectTarget.empty()) {
+    service.SetRedirectTarget(program.redirectTarget);
+  }
+  if (program.redirectPort) {
+    service.SetRedirectPort(*program.redirectPort);
+  }
+  for (const emulator_app::PlannedFault& planned : program.faults) {
+    service.InjectFault(planned.fault, planned.count, planned.function);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +96,7 @@ int main(int argc, char** argv) {
 
   try {
     emulator::ServiceEmulator service(EmulatorOptions(options));
-    service.SetRoundTrip(std::chrono::microseconds(options.roundTripMicroseconds));
+    Configure(options, service);
     const int port = service.Start(options.port, options.bindAddress);
     if (!options.portFile.empty()) {
       WritePortFile(options.portFile, port);

@@ -1,10 +1,12 @@
 #include "connection_sweep.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace emulator {
@@ -29,7 +31,8 @@ int LocalPort(int fd) {
   return -1;
 }
 
-bool IsConnectedStream(int fd) {
+// The peer's numeric address and port, or false when `fd` is no connected TCP stream.
+bool PeerOf(int fd, std::string* address, int* port) {
   int type = 0;
   int listening = 0;
   socklen_t length = sizeof type;
@@ -42,15 +45,28 @@ bool IsConnectedStream(int fd) {
   }
   sockaddr_storage peer{};
   socklen_t peerLength = sizeof peer;
-  return getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
+    return false;
+  }
+  char text[INET6_ADDRSTRLEN] = "";
+  if (peer.ss_family == AF_INET) {
+    const auto& in = reinterpret_cast<const sockaddr_in&>(peer);
+    inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+    *port = ntohs(in.sin_port);
+  } else if (peer.ss_family == AF_INET6) {
+    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(peer);
+    inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+    *port = ntohs(in6.sin6_port);
+  } else {
+    return false;
+  }
+  *address = text;
+  return true;
 }
 
-}  // namespace
-
-void ShutDownConnectionsOnPort(int port) {
-  if (port <= 0) {
-    return;
-  }
+// Calls `visit` with each open descriptor of this process but the listing's own,
+// until it returns true.
+void ForEachDescriptor(const std::function<bool(int)>& visit) {
   const std::unique_ptr<DIR, DirCloser> dir(opendir("/proc/self/fd"));
   if (!dir) {
     return;
@@ -62,11 +78,44 @@ void ShutDownConnectionsOnPort(int port) {
     if (end == entry->d_name || *end != '\0' || fd == ownFd) {
       continue;
     }
-    const int socket = static_cast<int>(fd);
-    if (LocalPort(socket) == port && IsConnectedStream(socket)) {
-      shutdown(socket, SHUT_RDWR);
+    if (visit(static_cast<int>(fd))) {
+      return;
     }
   }
+}
+
+}  // namespace
+
+void ShutDownConnectionsOnPort(int port) {
+  if (port <= 0) {
+    return;
+  }
+  ForEachDescriptor([port](int fd) {
+    std::string address;
+    int peerPort = 0;
+    if (LocalPort(fd) == port && PeerOf(fd, &address, &peerPort)) {
+      shutdown(fd, SHUT_RDWR);
+    }
+    return false;
+  });
+}
+
+int FindConnection(int localPort, const std::string& peerAddress, int peerPort) {
+  int found = -1;
+  if (localPort <= 0) {
+    return found;
+  }
+  ForEachDescriptor([&](int fd) {
+    std::string address;
+    int port = 0;
+    if (LocalPort(fd) == localPort && PeerOf(fd, &address, &port) && port == peerPort &&
+        address == peerAddress) {
+      found = fd;
+      return true;
+    }
+    return false;
+  });
+  return found;
 }
 
 }  // namespace emulator

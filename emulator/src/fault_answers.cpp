@@ -2,15 +2,20 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "api_errors.h"
 #include "api_json.h"
+#include "raw_connection.h"
+#include "raw_faults.h"
+#include "redirect_urls.h"
 
 namespace emulator {
 namespace {
 
 constexpr size_t kOversizedBytes = 17 * 1024 * 1024;
+constexpr size_t kChunkBytes = 64 * 1024;
 
 Answer Plain(int status, std::string body, std::string contentType) {
   Answer answer;
@@ -48,7 +53,7 @@ size_t WriteTrickle(const Answer& answer, const FaultContext& context,
   }
   auto body = std::make_shared<std::string>(answer.body);
   const StopSignal* stop = context.stop;
-  const auto interval = context.trickleInterval;
+  const auto interval = context.settings.trickleInterval;
   response.status = answer.status;
   for (const auto& [name, value] : answer.headers) {
     response.set_header(name, value);
@@ -62,6 +67,41 @@ size_t WriteTrickle(const Answer& answer, const FaultContext& context,
         return offset + 1 >= body->size() || stop->SleepFor(interval);
       });
   return body->size();
+}
+
+size_t WriteChunked(const Answer& answer, const StopSignal* stop, httplib::Response& response) {
+  auto body = std::make_shared<std::string>(answer.body);
+  response.status = answer.status;
+  for (const auto& [name, value] : answer.headers) {
+    response.set_header(name, value);
+  }
+  response.set_chunked_content_provider(
+      answer.contentType, [body, stop](size_t offset, httplib::DataSink& sink) {
+        if (stop->Raised()) {
+          return false;
+        }
+        if (offset >= body->size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(body->data() + offset, std::min(kChunkBytes, body->size() - offset));
+      });
+  return body->size();
+}
+
+size_t WriteRaw(Fault fault, const FaultContext& context) {
+  RawConnection connection(context.localPort, context.peerAddress, context.peerPort,
+                           *context.stop);
+  switch (fault) {
+    case Fault::HeaderFlood:
+      return WriteHeaderFlood(connection);
+    case Fault::TrailerFlood:
+      return WriteTrailerFlood(context.normalAnswer(), connection);
+    default:
+      return WriteSpread(context.normalAnswer(), context.arrival + context.settings.firstByteDelay,
+                         context.arrival + context.settings.trickleDuration, connection,
+                         *context.stop);
+  }
 }
 
 }  // namespace
@@ -78,7 +118,7 @@ size_t WriteAnswer(const Answer& answer, httplib::Response& response) {
 size_t WriteFault(Fault fault, const FaultContext& context, httplib::Response& response) {
   switch (fault) {
     case Fault::Stall:
-      if (context.stop->SleepFor(context.stallDuration)) {
+      if (context.stop->SleepFor(context.settings.stall)) {
         return WriteAnswer(context.normalAnswer(), response);
       }
       return WriteAnswer(Plain(503, "shutting down", "text/plain"), response);
@@ -96,7 +136,7 @@ size_t WriteFault(Fault fault, const FaultContext& context, httplib::Response& r
       return WriteAnswer(
           Plain(500, ErrorBody(500, "Internal server error"), "application/json"), response);
     case Fault::Redirect:
-      return WriteRedirect(context.redirectTarget, response);
+      return WriteRedirect(context.settings.redirectTarget, response);
     case Fault::RedirectLoop:
       return WriteRedirect(context.requestUrl, response);
     case Fault::Oversized:
@@ -105,6 +145,19 @@ size_t WriteFault(Fault fault, const FaultContext& context, httplib::Response& r
       return WriteAnswer(
           Plain(200, ErrorBody(kErrorSessionExpired, "Session expired"), "application/json"),
           response);
+    case Fault::HeaderFlood:
+    case Fault::TrailerFlood:
+    case Fault::SpreadTrickle:
+      return WriteRaw(fault, context);
+    case Fault::OversizedChunked:
+      return WriteChunked(Plain(200, PaddedBody(kOversizedBytes), "application/json"),
+                          context.stop, response);
+    case Fault::RedirectOtherPort:
+      return WriteRedirect(WithPort(context.requestUrl, context.settings.redirectPort), response);
+    case Fault::RedirectHttps:
+      return WriteRedirect(WithScheme(context.requestUrl, "https"), response);
+    case Fault::RedirectHostCase:
+      return WriteRedirect(WithRecasedHost(context.requestUrl), response);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "emulator/service_emulator.h"
+#include "fault_plan.h"
 #include "stop_signal.h"
 
 namespace httplib {
@@ -19,11 +20,14 @@ std::size_t WriteAnswer(const Answer& answer, httplib::Response& response);
 
 struct FaultContext {
   const StopSignal* stop = nullptr;  // outlives every request, as the server is stopped first
-  std::chrono::milliseconds stallDuration{0};
-  std::chrono::milliseconds trickleInterval{0};
-  std::string redirectTarget;
+  FaultSettings settings;
   std::string requestUrl;                // absolute URL of this request
   std::function<Answer()> normalAnswer;  // what the service would have said
+  std::chrono::steady_clock::time_point arrival;  // when the request came in
+  // The two ends of the request's connection, for the faults written on it directly.
+  int localPort = -1;
+  std::string peerAddress;
+  int peerPort = -1;
 };
 
 // Fills `response` so that the client sees `fault`. RedirectLoop only points

@@ -40,32 +40,37 @@ void FaultPlan::Clear() {
 
 void FaultPlan::SetStallDuration(std::chrono::milliseconds d) {
   std::lock_guard<std::mutex> lock(mutex_);
-  stall_ = d;
+  settings_.stall = d;
 }
 
 void FaultPlan::SetTrickleInterval(std::chrono::milliseconds d) {
   std::lock_guard<std::mutex> lock(mutex_);
-  trickle_ = d;
+  settings_.trickleInterval = d;
+}
+
+void FaultPlan::SetTrickleDuration(std::chrono::milliseconds d) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  settings_.trickleDuration = d;
+}
+
+void FaultPlan::SetFirstByteDelay(std::chrono::milliseconds d) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  settings_.firstByteDelay = d;
 }
 
 void FaultPlan::SetRedirectTarget(const std::string& url) {
   std::lock_guard<std::mutex> lock(mutex_);
-  redirectTarget_ = url;
+  settings_.redirectTarget = url;
 }
 
-std::chrono::milliseconds FaultPlan::StallDuration() const {
+void FaultPlan::SetRedirectPort(int port) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return stall_;
+  settings_.redirectPort = port;
 }
 
-std::chrono::milliseconds FaultPlan::TrickleInterval() const {
+FaultSettings FaultPlan::Settings() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return trickle_;
-}
-
-std::string FaultPlan::RedirectTarget() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return redirectTarget_;
+  return settings_;
 }
 
 }  // namespace emulator

@@ -14,6 +14,16 @@ namespace emulator {
 
 using Deviation = std::variant<Fault, Answer>;
 
+// How the faults behave, read as one consistent copy per request.
+struct FaultSettings {
+  std::chrono::milliseconds stall{30000};
+  std::chrono::milliseconds trickleInterval{1000};
+  std::chrono::milliseconds trickleDuration{29000};
+  std::chrono::milliseconds firstByteDelay{0};
+  std::string redirectTarget = "http://elsewhere.example/landing";
+  int redirectPort = 8080;
+};
+
 // Faults and scripted answers waiting for requests, in the order they were
 // planned, plus the parameters of the faults.
 class FaultPlan {
@@ -27,10 +37,11 @@ class FaultPlan {
 
   void SetStallDuration(std::chrono::milliseconds d);
   void SetTrickleInterval(std::chrono::milliseconds d);
+  void SetTrickleDuration(std::chrono::milliseconds d);
+  void SetFirstByteDelay(std::chrono::milliseconds d);
   void SetRedirectTarget(const std::string& url);
-  std::chrono::milliseconds StallDuration() const;
-  std::chrono::milliseconds TrickleInterval() const;
-  std::string RedirectTarget() const;
+  void SetRedirectPort(int port);
+  FaultSettings Settings() const;
 
  private:
   struct Entry {
@@ -42,9 +53,7 @@ class FaultPlan {
   mutable std::mutex mutex_;
   std::deque<Entry> entries_;
   std::set<std::string> loopingUrls_;
-  std::chrono::milliseconds stall_{30000};
-  std::chrono::milliseconds trickle_{1000};
-  std::string redirectTarget_ = "http://elsewhere.example/landing";
+  FaultSettings settings_;
 };
 
 }  // namespace emulator

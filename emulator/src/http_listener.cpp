@@ -15,10 +15,20 @@ constexpr size_t kKeepAliveRequests = 10000;
 constexpr auto kStartupLimit = std::chrono::seconds(5);
 
 void AnswerWarmUp(const httplib::Request& request, httplib::Response& response) {
-  if (request.get_param_value("shape") == "provider") {
+  const std::string shape = request.get_param_value("shape");
+  if (shape == "provider") {
     response.set_content_provider(
         2, "application/json",
         [](size_t, size_t, httplib::DataSink& sink) { return sink.write("{}", 2); });
+  } else if (shape == "chunked") {
+    response.set_chunked_content_provider(
+        "application/json", [](size_t offset, httplib::DataSink& sink) {
+          if (offset > 0) {
+            sink.done();
+            return true;
+          }
+          return sink.write("{}", 2);
+        });
   } else {
     response.set_content("{}", "application/json");
   }
@@ -43,14 +53,24 @@ int HttpListener::Start(const std::string& address, int port, int threads, Handl
     httplib::default_socket_options(sock);
     listening = sock;
   });
-  server->Get(".*", [this, handler = std::move(handler)](const httplib::Request& request,
-                                                         httplib::Response& response) {
+  auto serve = [this, handler = std::move(handler)](const httplib::Request& request,
+                                                    httplib::Response& response) {
     if (warmingUp_) {
       AnswerWarmUp(request, response);
     } else {
       handler(request, response);
     }
-  });
+  };
+  // httplib routes no CONNECT; a client asking this proxy for a tunnel gets the handler too.
+  server->set_pre_routing_handler(
+      [serve](const httplib::Request& request, httplib::Response& response) {
+        if (request.method != "CONNECT") {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        serve(request, response);
+        return httplib::Server::HandlerResponse::Handled;
+      });
+  server->Get(".*", serve);
 
   warmingUp_ = true;
   server->WarmUp();

@@ -48,7 +48,8 @@ ServiceBackend::ServiceBackend(const Lineup& lineup, int64_t fixedNow,
       channelIds_(IdsOf(lineup)),
       fixedNow_(fixedNow),
       accounts_(std::move(accounts)),
-      sidName_(std::move(sidName)) {}
+      sidName_(std::move(sidName)),
+      sidLength_(kSidLength) {}
 
 Answer ServiceBackend::Handle(const RecordedRequest& request) {
   if (request.function == "login") {
@@ -77,18 +78,20 @@ Answer ServiceBackend::Login(const RecordedRequest& request) {
   const std::string* login = Param(request, "login");
   const std::string* pass = Param(request, "pass");
   std::string sidName;
+  size_t sidLength = 0;
   bool known = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& [accountLogin, password] : accounts_) {
       known = known || (login && pass && *login == accountLogin && *pass == password);
     }
-    sidName = sidName_;
+    if (!known) {
+      return Error(kErrorWrongCredentials, "Wrong login or password");
+    }
+    sidName = growingSidNames_ ? sidName_ + std::to_string(++growingLogins_) : sidName_;
+    sidLength = sidLength_;
   }
-  if (!known) {
-    return Error(kErrorWrongCredentials, "Wrong login or password");
-  }
-  const std::string sid = tokens_.Hex(kSidLength);
+  const std::string sid = tokens_.Hex(sidLength);
   sessions_.Open(sidName, sid);
   return Json(LoginBody(sid, sidName, *login, Now()));
 }
@@ -155,6 +158,16 @@ void ServiceBackend::AddAccount(const std::string& login, const std::string& pas
 void ServiceBackend::SetSidName(const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   sidName_ = name;
+}
+
+void ServiceBackend::SetGrowingSidNames(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  growingSidNames_ = on;
+}
+
+void ServiceBackend::SetSidLength(size_t length) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  sidLength_ = length;
 }
 
 void ServiceBackend::ExpireSessions() { sessions_.CloseAll(); }

@@ -25,6 +25,8 @@ class ServiceBackend {
 
   void AddAccount(const std::string& login, const std::string& password);
   void SetSidName(const std::string& name);
+  void SetGrowingSidNames(bool on);
+  void SetSidLength(size_t length);
   void ExpireSessions();
   size_t LiveSessions() const;
 
@@ -40,9 +42,12 @@ class ServiceBackend {
   const std::unordered_set<int> channelIds_;
   const int64_t fixedNow_;
 
-  mutable std::mutex mutex_;  // guards accounts_ and sidName_
+  mutable std::mutex mutex_;  // guards the members up to sessions_
   std::vector<std::pair<std::string, std::string>> accounts_;
   std::string sidName_;
+  bool growingSidNames_ = false;
+  uint64_t growingLogins_ = 0;  // the successful logins that got a growing name
+  size_t sidLength_;
 
   SessionStore sessions_;
   RandomTokens tokens_;

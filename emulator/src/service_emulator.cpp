@@ -30,6 +30,7 @@ RecordedRequest Describe(const httplib::Request& request) {
     recorded.cookieHeader += (i > 0 ? "; " : "") + request.get_header_value("Cookie", i);
   }
   recorded.peer = request.remote_addr + ":" + std::to_string(request.remote_port);
+  recorded.method = request.method;
   return recorded;
 }
 
@@ -75,7 +76,7 @@ class ServiceEmulator::Impl {
     RecordedRequest recorded = Describe(request);
     log_.Record(recorded);
     const auto delay = roundTrip_.DelayFor(recorded.peer, !recorded.function.empty());
-    log_.SetAnswerBytes(recorded.sequence, Respond(recorded, response));
+    log_.SetAnswerBytes(recorded.sequence, Respond(request, recorded, arrival, response));
     // The answer is formed while the simulated network carries the request, so
     // that the emulator's own work does not add to the round trip.
     if (delay.count() > 0) {
@@ -84,7 +85,12 @@ class ServiceEmulator::Impl {
   }
 
   // Returns the body bytes sent.
-  size_t Respond(const RecordedRequest& recorded, httplib::Response& response) {
+  size_t Respond(const httplib::Request& request, const RecordedRequest& recorded,
+                 std::chrono::steady_clock::time_point arrival, httplib::Response& response) {
+    if (recorded.method == "CONNECT") {
+      // A client that followed a redirect to https asks the proxy for a tunnel.
+      return WriteAnswer({501, "No tunnels here.\n", "text/plain", {}}, response);
+    }
     if (recorded.function.empty()) {
       // Where a redirect sends the client: not the API, just a page.
       return WriteAnswer({200, "Nothing to see here.\n", "text/plain", {}}, response);
@@ -100,11 +106,13 @@ class ServiceEmulator::Impl {
       }
       FaultContext context;
       context.stop = &stop_;
-      context.stallDuration = plan_.StallDuration();
-      context.trickleInterval = plan_.TrickleInterval();
-      context.redirectTarget = plan_.RedirectTarget();
+      context.settings = plan_.Settings();
       context.requestUrl = url;
       context.normalAnswer = [this, &recorded] { return Normal(recorded); };
+      context.arrival = arrival;
+      context.localPort = request.local_port;
+      context.peerAddress = request.remote_addr;
+      context.peerPort = request.remote_port;
       return WriteFault(fault, context, response);
     }
     return WriteAnswer(Normal(recorded), response);
@@ -159,6 +167,10 @@ void ServiceEmulator::AddAccount(const std::string& login, const std::string& pa
 
 void ServiceEmulator::SetSidName(const std::string& name) { impl_->backend_.SetSidName(name); }
 
+void ServiceEmulator::SetGrowingSidNames(bool on) { impl_->backend_.SetGrowingSidNames(on); }
+
+void ServiceEmulator::SetSidLength(std::size_t length) { impl_->backend_.SetSidLength(length); }
+
 void ServiceEmulator::ExpireSessions() { impl_->backend_.ExpireSessions(); }
 
 size_t ServiceEmulator::LiveSessions() const { return impl_->backend_.LiveSessions(); }
@@ -178,6 +190,16 @@ void ServiceEmulator::SetTrickleInterval(std::chrono::milliseconds d) {
 void ServiceEmulator::SetRedirectTarget(const std::string& url) {
   impl_->plan_.SetRedirectTarget(url);
 }
+
+void ServiceEmulator::SetTrickleDuration(std::chrono::milliseconds total) {
+  impl_->plan_.SetTrickleDuration(total);
+}
+
+void ServiceEmulator::SetTrickleFirstByteDelay(std::chrono::milliseconds delay) {
+  impl_->plan_.SetFirstByteDelay(delay);
+}
+
+void ServiceEmulator::SetRedirectPort(int port) { impl_->plan_.SetRedirectPort(port); }
 
 void ServiceEmulator::SetRoundTrip(std::chrono::microseconds perRequest) {
   impl_->roundTrip_.Set(perRequest);

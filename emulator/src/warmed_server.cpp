@@ -41,8 +41,8 @@ class MemoryStream : public httplib::Stream {
 }  // namespace
 
 void WarmedServer::WarmUp() {
-  // Both answer shapes the emulator uses: a plain body and a content provider.
-  for (const char* shape : {"plain", "provider"}) {
+  // Every answer shape the emulator uses: a plain body, a content provider, a chunked one.
+  for (const char* shape : {"plain", "provider", "chunked"}) {
     MemoryStream stream(std::string("GET http://api.dunelo.tv/v2.0/json/warm?shape=") + shape +
                         " HTTP/1.1\r\nHost: api.dunelo.tv\r\nAccept: */*\r\n"
                         "Accept-Encoding: gzip\r\nCookie: a=b\r\n\r\n");

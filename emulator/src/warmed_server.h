@@ -12,8 +12,8 @@ namespace emulator {
 class WarmedServer : public httplib::Server {
  public:
   // Runs a few requests through the registered handlers, on this thread. The
-  // caller has them answer trivially; warm-up requests ask for shape "plain" or
-  // "provider" in the query, the latter to be answered through a content provider.
+  // caller has them answer trivially; warm-up requests ask for shape "plain",
+  // "provider" or "chunked" in the query: a body, a content provider, a chunked one.
   void WarmUp();
 };
 

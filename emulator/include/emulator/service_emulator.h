@@ -37,6 +37,7 @@ struct RecordedRequest {
   // Body bytes of the answer given, half of it for CloseMidAnswer. Known once the
   // answer is formed: 0 in the request observer's copy.
   std::size_t answerBytes = 0;
+  std::string method;  // "GET", or "CONNECT" when a client asks the proxy for a tunnel
 };
 
 enum class Fault {
@@ -50,6 +51,17 @@ enum class Fault {
   RedirectLoop,    // 302 to the same URL; that URL keeps redirecting to itself until ClearFaults()
   Oversized,       // a 200 answer of 17 MiB (valid JSON with a long padding member)
   SessionExpired,  // error code 11 regardless of the cookie
+  // The faults below write on the connection itself and close it after their answer.
+  HeaderFlood,   // status line, then "X-Pad-N: <1 KiB>" header lines without end
+  TrailerFlood,  // chunked valid answer, then "X-Pad-N: <1 KiB>" trailer lines without end
+  // The whole valid answer (status line, headers, body with a Content-Length) spread
+  // evenly: first byte TrickleFirstByteDelay after the request arrived (default 0),
+  // last byte TrickleDuration after it (default 29 s).
+  SpreadTrickle,
+  OversizedChunked,   // Oversized, sent chunked without a Content-Length
+  RedirectOtherPort,  // 302 to the request's URL with port RedirectPort (default 8080)
+  RedirectHttps,      // 302 to the request's URL with scheme https
+  RedirectHostCase,   // 302 to the request's URL with the host's letters recased ("API.Dunelo.TV")
 };
 
 // Stand-in for the Dunelo.TV JSON API on a loopback port. Reach it either as a
@@ -81,6 +93,12 @@ class ServiceEmulator {
 
   void AddAccount(const std::string& login, const std::string& password);
   void SetSidName(const std::string& name);  // for logins from now on
+  // While on, each successful login answers sid_name = the name + 1, 2, 3... (the
+  // numbering never restarts), its session valid under that name only.
+  void SetGrowingSidNames(bool on);
+  // Length of the sid of logins from now on (default 32). The server refuses request
+  // header lines over 8 KiB (400, not recorded), so a longer sid cannot come back.
+  void SetSidLength(std::size_t length);
   void ExpireSessions();                     // every live session becomes unknown
   size_t LiveSessions() const;
 
@@ -90,6 +108,9 @@ class ServiceEmulator {
   void SetStallDuration(std::chrono::milliseconds d);
   void SetTrickleInterval(std::chrono::milliseconds d);
   void SetRedirectTarget(const std::string& url);
+  void SetTrickleDuration(std::chrono::milliseconds total);       // SpreadTrickle's last byte
+  void SetTrickleFirstByteDelay(std::chrono::milliseconds delay);  // SpreadTrickle's first byte
+  void SetRedirectPort(int port);                                  // RedirectOtherPort's port
   // Pretend the service is `perRequest` away (default 0): each API request is
   // answered that long after it arrived, the first request on a new connection
   // once more later for the handshake. Cut short by Stop().
