@@ -7,7 +7,10 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
-CTEST = ctest --output-on-failure -j $(JOBS) --timeout 600
+# Most tests wait on the network or on a bound of the add-on rather than compute, so even a
+# small machine runs at least eight at once.
+TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 8 ] && n=8; echo $$n)
+CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
            libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev zip unzip
 # libFuzzer comes with clang's runtime; llvm brings the symbolizer for readable reports.

@@ -1,10 +1,30 @@
 // The session: login, logout, the cookie jar and the one generic API call.
 #include "DuneloTV.h"
 
+#include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "answer_pieces.h"
 #include "answer_readers.h"
 #include "json_reader.h"
 #include "service_messages.h"
+
+namespace {
+// What each answer may take: a login, a logout or a stream URL needs little, a day of guide a
+// few MiB at most; only the channel list comes near the transport's own bound.
+std::size_t AnswerCap(const std::string& function) {
+  if (function == "channel_list") return kMaxAnswerBytes;
+  if (function == "epg") return 4u * 1024u * 1024u;
+  return 64u * 1024u;
+}
+
+// A service that names a new session cookie at every login must not grow the jar without end.
+constexpr std::size_t kMaxCookies = 16;
+// A session id longer than this is no session id: the login counts as refused.
+constexpr std::size_t kMaxCookieValueBytes = 4096;
+}  // namespace
 
 DuneloTV::DuneloTV(const std::string& login, const std::string& password, Options options)
     : m_options(std::move(options)),
@@ -15,7 +35,7 @@ DuneloTV::DuneloTV(const std::string& login, const std::string& password, Option
       m_channels(std::make_shared<const ChannelCatalogue>()) {
   m_log.AddSecret(password);
   m_log.AddSecret(PercentEncode(password));
-  if (!Login(login, password)) throw AuthFailedException();
+  if (!Login(login, password, CallDeadline())) throw AuthFailedException();
 }
 
 DuneloTV::~DuneloTV() {
@@ -40,16 +60,36 @@ std::size_t DuneloTV::CurlWriteData(char* data, std::size_t size, std::size_t co
 }
 
 std::string DuneloTV::SendHttpRequest(const std::string& url, const ParameterMap& cookies) {
+  HttpRequest request;
+  request.url = url;
+  request.cookieHeader = CookieHeaderText(cookies);
+  request.deadline = CallDeadline();
   std::string answer;
-  m_transport.Get(url, CookieHeaderText(cookies), &DuneloTV::CurlWriteData, &answer);
+  m_transport.Get(request, &DuneloTV::CurlWriteData, &answer);
   return answer;
 }
 
+void DuneloTV::ReturnFreedMemory(std::size_t answerBytes) {
+#ifdef __GLIBC__
+  constexpr std::size_t kLargeAnswerBytes = 1024 * 1024;
+  if (answerBytes >= kLargeAnswerBytes) malloc_trim(0);
+#else
+  (void)answerBytes;
+#endif
+}
+
+Deadline DuneloTV::CallDeadline() const { return std::chrono::steady_clock::now() + m_options.callBudget; }
+
 DuneloTV::ApiAnswer DuneloTV::Send(const std::string& name, const std::string& url,
-                                   const ParameterMap& cookies, std::string_view piecesOf) {
+                                   const ParameterMap& cookies, Deadline deadline,
+                                   std::string_view piecesOf) {
   ApiAnswer answer;
-  answer.transfer =
-      m_transport.Get(url, CookieHeaderText(cookies), &DuneloTV::CurlWriteData, &answer.text);
+  HttpRequest request;
+  request.url = url;
+  request.cookieHeader = CookieHeaderText(cookies);
+  request.maxBytes = AnswerCap(name);
+  request.deadline = deadline;
+  answer.transfer = m_transport.Get(request, &DuneloTV::CurlWriteData, &answer.text);
   m_log.Debug(messages::RequestLine(name, answer.transfer));
   if (!piecesOf.empty() &&
       answers::ParseAnswerOutline(answer.text, piecesOf, answer.root, answer.pieces)) {
@@ -58,6 +98,12 @@ DuneloTV::ApiAnswer DuneloTV::Send(const std::string& name, const std::string& u
   }
   answer.root = Json::Value();
   answer.pieces.clear();
+  if (json::HoldsTooManyValues(answer.text)) {
+    // Read whole it would take many times the size bound; so it counts as too large.
+    answer.transfer.failure = HttpOutcome::Failure::TooLarge;
+    answer.text.clear();
+    return answer;
+  }
   answer.parsed = json::Parse(answer.text, answer.root);
   return answer;
 }
@@ -93,18 +139,18 @@ ParameterMap DuneloTV::CookieSnapshot(std::uint64_t* loginsSeen) const {
 }
 
 DuneloTV::ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters,
-                                      std::string_view piecesOf) {
+                                      Deadline deadline, std::string_view piecesOf) {
   const std::string url = m_options.apiBaseUrl + name + BuildQuery(parameters);
   std::uint64_t loginsSeen = 0;
-  ApiAnswer first = Send(name, url, CookieSnapshot(&loginsSeen), piecesOf);
+  ApiAnswer first = Send(name, url, CookieSnapshot(&loginsSeen), deadline, piecesOf);
   if (!first.parsed || name == "login" || !answers::IsSessionLost(first.root)) {
     Check(name, first);
     return first;
   }
 
-  const bool loggedIn = Relogin(loginsSeen);
+  const bool loggedIn = Relogin(loginsSeen, deadline);
   // The retry's answer is handed on whatever it holds: a second code 11 starts no re-login.
-  ApiAnswer retry = Send(name, url, CookieSnapshot(nullptr), piecesOf);
+  ApiAnswer retry = Send(name, url, CookieSnapshot(nullptr), deadline, piecesOf);
   if (retry.parsed && answers::IsSessionLost(retry.root)) {
     Report(LogLevel::Error, messages::SessionStaysLost(name));
     retry.reported = true;
@@ -115,18 +161,19 @@ DuneloTV::ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMa
   return retry;
 }
 
-bool DuneloTV::Relogin(std::uint64_t loginsSeen) {
-  std::lock_guard<std::mutex> lock(m_reloginMutex);
+bool DuneloTV::Relogin(std::uint64_t loginsSeen, Deadline deadline) {
+  std::unique_lock<std::timed_mutex> lock(m_reloginMutex, deadline);
+  if (!lock.owns_lock()) return false;  // another thread's login outlasted this call's time
   {
     // Another thread logged in since this request went out: its session is the fresh one.
     std::lock_guard<std::mutex> cookiesLock(m_cookiesMutex);
     if (m_logins != loginsSeen) return m_lastLoginSucceeded;
   }
-  return Login(m_login, m_password);
+  return Login(m_login, m_password, deadline);
 }
 
 std::string DuneloTV::CallApiFunction(const std::string& name, const ParameterMap& parameters) {
-  return CallApi(name, parameters).text;
+  return CallApi(name, parameters, CallDeadline()).text;
 }
 
 void DuneloTV::ReportLoginFailure(const ApiAnswer& answer, const std::string& login,
@@ -146,8 +193,13 @@ void DuneloTV::ReportLoginFailure(const ApiAnswer& answer, const std::string& lo
 }
 
 bool DuneloTV::Login(const std::string& login, const std::string& password) {
-  const ApiAnswer answer = CallApi("login", {{"login", login}, {"pass", password}});
+  return Login(login, password, CallDeadline());
+}
+
+bool DuneloTV::Login(const std::string& login, const std::string& password, Deadline deadline) {
+  const ApiAnswer answer = CallApi("login", {{"login", login}, {"pass", password}}, deadline);
   auto cookie = answer.parsed ? answers::ReadSessionCookie(answer.root) : std::nullopt;
+  if (cookie && cookie->second.size() > kMaxCookieValueBytes) cookie.reset();
   if (cookie) {
     m_log.AddSecret(cookie->second);
   } else {
@@ -158,8 +210,22 @@ bool DuneloTV::Login(const std::string& login, const std::string& password) {
   ++m_logins;
   m_lastLoginSucceeded = cookie.has_value();
   if (!cookie) return false;
-  m_cookies[cookie->first] = std::move(cookie->second);
+  StoreCookie(std::move(cookie->first), std::move(cookie->second));
   return true;
 }
 
-void DuneloTV::Logout() { CallApi("logout", {}); }
+void DuneloTV::StoreCookie(std::string name, std::string value) {
+  // Under m_cookiesMutex. The newest name goes last in the age order; past the bound the
+  // oldest goes.
+  auto age = std::find(m_cookieAges.begin(), m_cookieAges.end(), name);
+  if (age != m_cookieAges.end()) m_cookieAges.erase(age);
+  m_cookieAges.push_back(name);
+  m_cookies[std::move(name)] = std::move(value);
+  if (m_cookieAges.size() > kMaxCookies) {
+    m_cookies.erase(m_cookieAges.front());
+    m_cookieAges.erase(m_cookieAges.begin());
+  }
+}
+
+// Best effort: the add-on's stop must not wait long on a service that does not answer.
+void DuneloTV::Logout() { CallApi("logout", {}, std::chrono::steady_clock::now() + m_options.logoutBudget); }

@@ -8,6 +8,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,11 @@ struct DuneloOptions {
   HttpLimits limits;
   // Where the client says what went wrong; nowhere when empty.
   LogSink log;
+  // How long one call may take, whatever the service does: the host's entry points must
+  // return within 35 s, the re-login and retry included, and the logout at the add-on's
+  // stop within 10 s.
+  std::chrono::milliseconds callBudget{33000};
+  std::chrono::milliseconds logoutBudget{8000};
 };
 
 // A guide window, and whether it failed: its first date gave no usable answer. A window that
@@ -87,21 +93,28 @@ class DuneloTV {
     bool reported = false;
   };
   // `piecesOf`: the list member to set apart, to be parsed an element at a time; empty for none.
-  ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters,
+  ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters, Deadline deadline,
                     std::string_view piecesOf = {});
   ApiAnswer Send(const std::string& name, const std::string& url, const ParameterMap& cookies,
-                 std::string_view piecesOf);
+                 Deadline deadline, std::string_view piecesOf);
+  Deadline CallDeadline() const;
+  bool Login(const std::string& login, const std::string& password, Deadline deadline);
+  void StoreCookie(std::string name, std::string value);
   // Reports what keeps an answer from being used: a failed transfer, an HTTP status, a text
   // that is not JSON, the service's refusal.
   void Check(const std::string& name, ApiAnswer& answer);
   void Report(LogLevel level, const messages::Cause& cause);
   // Whether a session is held afterwards: this login's, or one another thread got meanwhile.
-  bool Relogin(std::uint64_t loginsSeen);
+  bool Relogin(std::uint64_t loginsSeen, Deadline deadline);
   void ReportLoginFailure(const ApiAnswer& answer, const std::string& login,
                           const std::string& password);
-  std::optional<std::vector<DuneloEpgEntry>> FetchDay(std::int32_t channelId, std::int32_t dayTime);
+  std::optional<std::vector<DuneloEpgEntry>> FetchDay(std::int32_t channelId, std::int32_t dayTime,
+                                                      Deadline deadline);
   ParameterMap CookieSnapshot(std::uint64_t* loginsSeen) const;
-  ChannelList FetchChannelList();
+  ChannelList FetchChannelList(Deadline deadline);
+  // After a large answer is read, the freed memory goes back to the system rather than
+  // staying with the process for good.
+  static void ReturnFreedMemory(std::size_t answerBytes);
 
   const Options m_options;
   ServiceLog m_log;
@@ -112,12 +125,14 @@ class DuneloTV {
 
   mutable std::mutex m_cookiesMutex;
   ParameterMap m_cookies;         // guarded by m_cookiesMutex
+  std::vector<std::string> m_cookieAges;  // the jar's names, oldest first; guarded by m_cookiesMutex
   std::uint64_t m_logins = 0;     // login attempts finished; guarded by m_cookiesMutex
   bool m_lastLoginSucceeded = false;  // guarded by m_cookiesMutex
-  std::mutex m_reloginMutex;      // one re-login at a time; the others wait and reuse it
+  // One re-login at a time; the others wait, as long as their deadline lets them, and reuse it.
+  std::timed_mutex m_reloginMutex;
 
   std::mutex m_channelsMutex;
   std::shared_ptr<const ChannelCatalogue> m_channels;  // guarded by m_channelsMutex
   std::uint64_t m_channelFetches = 0;             // guarded by m_channelsMutex
-  std::mutex m_channelFetchMutex;                 // one channel list request at a time
+  std::timed_mutex m_channelFetchMutex;           // one channel list request at a time
 };

@@ -4,16 +4,27 @@
 #include "answer_readers.h"
 #include "service_messages.h"
 
-ChannelList DuneloTV::FetchChannelList() {
-  // The groups are read one at a time: the answer is never held as one parsed document.
-  const ApiAnswer answer = CallApi("channel_list", {}, "groups");
+ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
   ChannelList channels;
-  if (answer.inPieces) {
-    channels = answers::ReadChannelGroups(answer.text, answer.pieces);
-  } else if (answer.parsed) {
-    channels = answers::ReadChannelList(answer.root);
+  bool reported = false;
+  std::size_t answerBytes = 0;
+  {
+    // The groups are read one at a time: the answer is never held as one parsed document.
+    const ApiAnswer answer = CallApi("channel_list", {}, deadline, "groups");
+    if (answer.inPieces) {
+      channels = answers::ReadChannelGroups(answer.text, answer.pieces);
+    } else if (answer.parsed) {
+      channels = answers::ReadChannelList(answer.root);
+    }
+    reported = answer.reported;
+    answerBytes = answer.transfer.bytes;
   }
-  if (channels.empty() && !answer.reported) {
+  ReturnFreedMemory(answerBytes);
+  if (channels.size() > answers::kMaxChannels) {
+    channels.resize(answers::kMaxChannels);
+    Report(LogLevel::Error, messages::ListCut("channel_list", "channel list", answers::kMaxChannels));
+  }
+  if (channels.empty() && !reported) {
     Report(LogLevel::Error, messages::NoChannels());
   }
   return channels;
@@ -28,12 +39,14 @@ std::shared_ptr<const ChannelCatalogue> DuneloTV::GetCatalogue() {
   }
   // Threads that ask at the same moment share one request: whoever waited here while
   // another fetched takes that fetch's outcome, even an empty one.
-  std::lock_guard<std::mutex> fetchLock(m_channelFetchMutex);
+  const Deadline deadline = CallDeadline();
+  std::unique_lock<std::timed_mutex> fetchLock(m_channelFetchMutex, deadline);
+  if (!fetchLock.owns_lock()) return std::make_shared<const ChannelCatalogue>();
   {
     std::lock_guard<std::mutex> lock(m_channelsMutex);
     if (m_channelFetches != fetchesSeen) return m_channels;
   }
-  auto fetched = std::make_shared<const ChannelCatalogue>(FetchChannelList());
+  auto fetched = std::make_shared<const ChannelCatalogue>(FetchChannelList(deadline));
   std::lock_guard<std::mutex> lock(m_channelsMutex);
   ++m_channelFetches;
   if (!fetched->channels.empty()) m_channels = fetched;

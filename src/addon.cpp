@@ -50,6 +50,8 @@ void ReadSetting(char (&buffer)[kSettingBytes], const char* name, std::string& v
 }
 
 ADDON_STATUS Create(void* callbacks) {
+  // A second start without a stop would replace the running instance's objects under it.
+  if (g_xbmc || g_pvr || g_duneloTV) return ADDON_STATUS_PERMANENT_FAILURE;
   g_xbmc = new ADDON::CHelper_libXBMC_addon;
   if (!g_xbmc->RegisterMe(callbacks)) {
     TearDownAddonHelper();

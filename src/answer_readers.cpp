@@ -1,16 +1,19 @@
 #include "answer_readers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
 #include "json_reader.h"
 #include "request_text.h"
+#include "text_cut.h"
 
 namespace answers {
 namespace {
 constexpr std::int32_t kSessionLostCode = 11;
 constexpr std::size_t kServicePrefixLength = 7;
 constexpr std::size_t kRewrittenPrefixLength = 4;
+constexpr std::size_t kMaxStreamUrlBytes = 8192;
 
 // atoi's reading of a text (blanks, a sign, digits up to the first other character), except
 // that a number outside the signed 32-bit range gives no id at all instead of undefined behaviour.
@@ -29,7 +32,7 @@ std::optional<std::int32_t> ChannelIdFromText(const std::string& text) {
   return static_cast<std::int32_t>(id);
 }
 
-std::optional<DuneloChannel> ReadChannel(const Json::Value& element, const std::string& groupName) {
+std::optional<DuneloChannel> ReadChannel(const Json::Value& element, const SharedText& groupName) {
   const auto idText = json::MemberText(element, "id");
   if (!idText) return std::nullopt;
   const auto id = ChannelIdFromText(*idText);
@@ -83,11 +86,15 @@ std::optional<Refusal> ReadRefusal(const Json::Value& root) {
   return refusal;
 }
 
-std::optional<std::string> GroupName(const Json::Value& group) {
-  return json::MemberText(group, "name");
+std::optional<SharedText> GroupName(const Json::Value& group) {
+  auto name = json::MemberText(group, "name");
+  if (!name) return std::nullopt;
+  name->resize(Utf8CutLength(std::string_view(name->c_str()), kMaxGroupNameBytes));
+  return SharedText(std::move(*name));
 }
 
-void AddChannel(const Json::Value& element, const std::string& groupName, ChannelList& channels) {
+void AddChannel(const Json::Value& element, const SharedText& groupName, ChannelList& channels) {
+  if (channels.size() > kMaxChannels) return;
   if (auto channel = ReadChannel(element, groupName)) channels.push_back(std::move(*channel));
 }
 
@@ -107,12 +114,17 @@ ChannelList ReadChannelList(const Json::Value& root) {
 std::optional<std::string> ReadStreamUrl(const Json::Value& root) {
   auto url = json::MemberText(root, "url");
   if (!url) return std::nullopt;
-  // The service's own scheme prefix becomes "http"; words after a blank are player options.
+  // The service's own scheme prefix becomes "http"; words after a blank are player options,
+  // and no control byte may reach the player, which would take it as part of its request.
   url->replace(0, kServicePrefixLength, "http");
-  const std::size_t blank = url->find(' ');
-  if (blank != std::string::npos) url->erase(blank);
-  // "http" alone is what an answer without a URL of its own comes to: no URL to play.
-  if (url->size() <= kRewrittenPrefixLength) return std::nullopt;
+  const auto end = std::find_if(url->begin(), url->end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x21 || byte == 0x7F;
+  });
+  url->erase(end, url->end());
+  // "http" alone is what an answer without a URL of its own comes to: no URL to play; nor is
+  // a text longer than any player takes.
+  if (url->size() <= kRewrittenPrefixLength || url->size() > kMaxStreamUrlBytes) return std::nullopt;
   return url;
 }
 
@@ -123,6 +135,7 @@ bool HoldsGuide(const Json::Value& root) {
 }
 
 void AddEpgEntry(const Json::Value& element, std::vector<DuneloEpgEntry>& day) {
+  if (day.size() > kMaxDayEntries) return;
   if (auto entry = ReadEntry(element)) day.push_back(std::move(*entry));
 }
 

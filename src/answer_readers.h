@@ -28,15 +28,24 @@ struct Refusal {
 };
 std::optional<Refusal> ReadRefusal(const Json::Value& root);
 
+// Bounds on what one answer can make the add-on keep. The readers keep one record more than
+// these, so that the caller can tell that a list was cut.
+constexpr std::size_t kMaxChannels = 200000;
+constexpr std::size_t kMaxDayEntries = 20000;
+// Group names are cut as the host's 1024-byte field cuts them, so that a group is known by
+// the name the host sees.
+constexpr std::size_t kMaxGroupNameBytes = 1023;
+
 // The channels of a "channel_list" answer in service order; records with a value of the
 // wrong type, or an id outside the signed 32-bit range, are left out.
 ChannelList ReadChannelList(const Json::Value& root);
 // The same for one element of "groups": its channels are appended to `channels`.
 void ReadGroup(const Json::Value& group, ChannelList& channels);
 // The same for one element of a group's "channels", read as a channel of `groupName`.
-void AddChannel(const Json::Value& element, const std::string& groupName, ChannelList& channels);
-// The name of a group, or nothing when it is refused (the group is then left out).
-std::optional<std::string> GroupName(const Json::Value& group);
+void AddChannel(const Json::Value& element, const SharedText& groupName, ChannelList& channels);
+// The name of a group, cut at its first zero byte and at kMaxGroupNameBytes on a character
+// boundary; nothing when it is refused (the group is then left out).
+std::optional<SharedText> GroupName(const Json::Value& group);
 
 // The playable stream URL of a "get_url" answer, or nothing for an answer of the wrong shape
 // or one that gives nothing after the "http" the rewrite puts first.

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
-// Copies `text` into a zero-filled field, cut so that the field always ends in a zero byte.
+#include "text_cut.h"
+
+// Copies `text` into a zero-filled field, cut so that the field always ends in a zero byte and
+// no character is split.
 template <std::size_t N>
 void CopyText(char (&field)[N], std::string_view text) {
-  const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
+  const std::size_t length = Utf8CutLength(text, N - 1);
   std::memcpy(field, text.data(), length);
   field[length] = '\0';
 }
@@ -18,9 +21,9 @@ void CopyText(char (&field)[N], std::string_view text) {
 // The same for `first` followed by `second`, without building the joined text.
 template <std::size_t N>
 void CopyJoinedText(char (&field)[N], std::string_view first, std::string_view second) {
-  const std::size_t firstLength = first.size() < N - 1 ? first.size() : N - 1;
+  const std::size_t firstLength = Utf8CutLength(first, N - 1);
   const std::size_t room = N - 1 - firstLength;
-  const std::size_t secondLength = second.size() < room ? second.size() : room;
+  const std::size_t secondLength = Utf8CutLength(second, room);
   std::memcpy(field, first.data(), firstLength);
   std::memcpy(field + firstLength, second.data(), secondLength);
   field[firstLength + secondLength] = '\0';

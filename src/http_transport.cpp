@@ -2,12 +2,17 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <memory>
 #include <string_view>
 
+#include "request_text.h"
+
 namespace {
+using Clock = std::chrono::steady_clock;
+using Failure = HttpOutcome::Failure;
+
 // Idle handles kept for reuse; more concurrent requests get handles of their own.
 constexpr std::size_t kMaxIdleHandles = 8;
 
@@ -16,10 +21,29 @@ struct SlistFree {
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
 
-// A Content-Length header lets the answer's buffer be sized once instead of growing by
-// doubling, which would copy it several times and leave up to half of it unused.
-std::size_t ReserveForContentLength(char* line, std::size_t size, std::size_t count, void* answer) {
+// One hop's bookkeeping, shared by the body and header callbacks.
+struct Transfer {
+  curl_write_callback writer;
+  std::string* answer;
+  std::size_t maxBytes;
+  std::size_t headerBytes = 0;
+};
+
+std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
+  auto* transfer = static_cast<Transfer*>(context);
   const std::size_t bytes = size * count;
+  // Taking fewer bytes than offered makes libcurl abandon the transfer.
+  if (bytes > transfer->maxBytes - std::min(transfer->maxBytes, transfer->answer->size())) return 0;
+  return transfer->writer(data, size, count, transfer->answer);
+}
+
+// Header lines and trailers are counted, so an endless stream of them ends the transfer; a
+// Content-Length lets the answer's buffer be sized once instead of growing by doubling.
+std::size_t TakeHeader(char* line, std::size_t size, std::size_t count, void* context) {
+  auto* transfer = static_cast<Transfer*>(context);
+  const std::size_t bytes = size * count;
+  transfer->headerBytes += bytes;
+  if (transfer->headerBytes > kMaxHeaderBytes) return 0;
   constexpr std::string_view kName = "content-length:";
   if (bytes <= kName.size() || strncasecmp(line, kName.data(), kName.size()) != 0) return bytes;
   std::size_t length = 0;
@@ -27,32 +51,36 @@ std::size_t ReserveForContentLength(char* line, std::size_t size, std::size_t co
   while (i < bytes && (line[i] == ' ' || line[i] == '\t')) ++i;
   for (; i < bytes && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
     length = length * 10 + static_cast<std::size_t>(line[i] - '0');
-    if (length > kMaxAnswerBytes) return bytes;  // refused later, by size
+    if (length > transfer->maxBytes) return bytes;  // refused later, by size
   }
   try {
-    static_cast<std::string*>(answer)->reserve(length);
+    transfer->answer->reserve(length);
   } catch (...) {
     // Without the reservation the buffer just grows as the answer arrives.
   }
   return bytes;
 }
 
-using Failure = HttpOutcome::Failure;
-
 bool AbandonedForBound(Failure failure) {
   return failure == Failure::Stalled || failure == Failure::TookTooLong ||
-         failure == Failure::TooLarge;
+         failure == Failure::OutOfTime || failure == Failure::TooLarge;
 }
 
-// libcurl reports every bound it enforces as a time-out. Which one fired shows in how long
-// the transfer ran: the connect bound fires first, before anything can stall.
-Failure TimeoutCause(const HttpLimits& limits, long status, long elapsedMs) {
-  if (elapsedMs >= limits.totalTimeoutS * 1000) return Failure::TookTooLong;
-  if (status != 0 || elapsedMs >= limits.stallTimeoutS * 1000) return Failure::Stalled;
+long MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+}
+
+// libcurl reports every time bound as a time-out. Which one fired shows in how long the hop
+// ran: the connect bound fires first, before anything can stall; the hop's whole-time bound
+// is the total bound or what was left before the deadline, whichever is less.
+Failure TimeoutCause(const HttpLimits& limits, long status, long hopMs, long hopLimitMs,
+                     bool limitIsDeadline) {
+  if (hopMs >= hopLimitMs) return limitIsDeadline ? Failure::OutOfTime : Failure::TookTooLong;
+  if (status != 0 || hopMs >= limits.stallTimeoutS * 1000) return Failure::Stalled;
   return Failure::Unreachable;
 }
 
-Failure FailureOf(CURLcode code, const HttpLimits& limits, long status, long elapsedMs) {
+Failure FailureOf(CURLcode code) {
   switch (code) {
     case CURLE_OK:
       return Failure::None;
@@ -60,8 +88,6 @@ Failure FailureOf(CURLcode code, const HttpLimits& limits, long status, long ela
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
       return Failure::Unreachable;
-    case CURLE_OPERATION_TIMEDOUT:
-      return TimeoutCause(limits, status, elapsedMs);
     case CURLE_WRITE_ERROR:
     case CURLE_FILESIZE_EXCEEDED:
       return Failure::TooLarge;
@@ -71,10 +97,49 @@ Failure FailureOf(CURLcode code, const HttpLimits& limits, long status, long ela
     case CURLE_SEND_ERROR:
       return Failure::CutShort;
     case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_UNSUPPORTED_PROTOCOL:
       return Failure::TooManyRedirects;
     default:
       return Failure::Other;
   }
+}
+
+bool IsWebUrl(const char* url) {
+  return strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
+}
+
+// The session cookie goes wherever the service itself is, over any port or scheme, and
+// nowhere else.
+bool SameHost(const std::string& a, const std::string& b) {
+  const std::string hostA = HostOf(a);
+  const std::string hostB = HostOf(b);
+  return !hostA.empty() && hostA.size() == hostB.size() && strcasecmp(hostA.c_str(), hostB.c_str()) == 0;
+}
+
+// Every option that bounds the transfer must take: a handle left unbounded is not used.
+bool SetBounds(CURL* handle, const HttpLimits& limits, long connectMs, long timeoutMs,
+               std::size_t maxBytes) {
+  return curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectMs) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutS) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes)) ==
+             CURLE_OK;
+}
+
+bool SetFixedOptions(CURL* handle, Transfer* transfer, char* error) {
+  return curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &TakeBody) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_WRITEDATA, transfer) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeader) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_HEADERDATA, transfer) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error) == CURLE_OK;
+}
+
+bool IsRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 }  // namespace
 
@@ -109,63 +174,88 @@ void HttpTransport::Release(CURL* handle) {
   curl_easy_cleanup(handle);
 }
 
-HttpOutcome HttpTransport::Get(const std::string& url, const std::string& cookieHeader,
-                               curl_write_callback writer, std::string* answer) {
+HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback writer,
+                               std::string* answer) {
   HttpOutcome outcome;
   answer->clear();
+  const Clock::time_point started = Clock::now();
   CURL* handle = Acquire();
   if (!handle) {
-    outcome.failure = Failure::NoHandle;
+    outcome.failure = Failure::Setup;
     return outcome;
   }
   struct Lease {
     HttpTransport* pool;
     CURL* handle;
+    // The reset also drops the pointer to this frame's error buffer.
     ~Lease() { pool->Release(handle); }
   } lease{this, handle};
 
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writer);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, answer);
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &ReserveForContentLength);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, answer);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, m_limits.connectTimeoutMs);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_limits.stallTimeoutS);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_limits.totalTimeoutS);
-  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
+  Transfer transfer{writer, answer, std::min(request.maxBytes, kMaxAnswerBytes)};
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-
-  // A custom Cookie header is withheld by libcurl after a redirect to another host, which
-  // CURLOPT_COOKIE is not: the session id must not leave the service.
-  HeaderList headers;
-  if (!cookieHeader.empty()) {
-    headers.reset(curl_slist_append(nullptr, ("Cookie: " + cookieHeader).c_str()));
-    if (!headers) {
-      outcome.failure = Failure::NoHandle;
+  HeaderList cookie;
+  if (!request.cookieHeader.empty()) {
+    cookie.reset(curl_slist_append(nullptr, ("Cookie: " + request.cookieHeader).c_str()));
+    if (!cookie) {
+      outcome.failure = Failure::Setup;
       return outcome;
     }
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  }
+  if (!SetFixedOptions(handle, &transfer, error)) {
+    outcome.failure = Failure::Setup;
+    return outcome;
   }
 
-  const auto started = std::chrono::steady_clock::now();
-  const CURLcode result = curl_easy_perform(handle);
-  outcome.elapsedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            std::chrono::steady_clock::now() - started)
-                                            .count());
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
+  // Redirects are followed here rather than by libcurl, which withholds a custom Cookie
+  // header after any change of host, port or scheme, and would send CURLOPT_COOKIE anywhere.
+  std::string url = request.url;
+  bool toServiceHost = true;
+  for (long hop = 0;; ++hop) {
+    answer->clear();
+    transfer.headerBytes = 0;
+    error[0] = '\0';
+    const Clock::time_point hopStart = Clock::now();
+    const long totalLeftMs = m_limits.totalTimeoutS * 1000 - MillisecondsBetween(started, hopStart);
+    const long deadlineLeftMs = request.deadline == Deadline::max()
+                                    ? totalLeftMs
+                                    : MillisecondsBetween(hopStart, request.deadline);
+    const long hopLimitMs = std::min(totalLeftMs, deadlineLeftMs);
+    if (hopLimitMs <= 0) {
+      outcome.failure = deadlineLeftMs < totalLeftMs ? Failure::OutOfTime : Failure::TookTooLong;
+      break;
+    }
+    if (curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) != CURLE_OK ||
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, toServiceHost ? cookie.get() : nullptr) != CURLE_OK ||
+        !SetBounds(handle, m_limits, std::min(m_limits.connectTimeoutMs, hopLimitMs), hopLimitMs,
+                   transfer.maxBytes)) {
+      outcome.failure = Failure::Setup;
+      break;
+    }
+    const CURLcode result = curl_easy_perform(handle);
+    outcome.status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
+    outcome.failure = result == CURLE_OPERATION_TIMEDOUT
+                          ? TimeoutCause(m_limits, outcome.status, MillisecondsBetween(hopStart, Clock::now()),
+                                         hopLimitMs, deadlineLeftMs < totalLeftMs)
+                          : FailureOf(result);
+    if (outcome.failure != Failure::None) {
+      outcome.error = error[0] != '\0' ? error : curl_easy_strerror(result);
+      break;
+    }
+    const char* location = nullptr;
+    if (!IsRedirect(outcome.status) ||
+        curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+      break;
+    if (hop == kMaxRedirects || !IsWebUrl(location)) {
+      outcome.failure = Failure::TooManyRedirects;
+      outcome.error = hop == kMaxRedirects ? "more than 10 redirects" : "a redirect to neither http nor https";
+      break;
+    }
+    toServiceHost = SameHost(location, request.url);
+    url = location;
+  }
+  outcome.elapsedMs = MillisecondsBetween(started, Clock::now());
   outcome.bytes = answer->size();
-  outcome.failure = FailureOf(result, m_limits, outcome.status, outcome.elapsedMs);
-  if (outcome.failure != Failure::None)
-    outcome.error = error[0] != '\0' ? error : curl_easy_strerror(result);
-  // Leave no pointer to this frame's buffer in the pooled handle.
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
   if (AbandonedForBound(outcome.failure)) answer->clear();
   return outcome;
 }

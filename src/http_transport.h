@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -18,25 +19,39 @@ struct HttpLimits {
 
 // Answers beyond this are abandoned: no answer of the service comes near it.
 constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
+// Header lines, trailers included, beyond this are abandoned: the service sends a few hundred bytes.
+constexpr std::size_t kMaxHeaderBytes = 256u * 1024u;
 constexpr long kMaxRedirects = 10;
+
+// The moment by which a call into the service client must be over, whatever it asks.
+using Deadline = std::chrono::steady_clock::time_point;
+
+struct HttpRequest {
+  std::string url;
+  // Sent to the URL's host, and after a redirect only while it stays on that host.
+  std::string cookieHeader;
+  std::size_t maxBytes = kMaxAnswerBytes;
+  Deadline deadline = Deadline::max();
+};
 
 // How one transfer ended, for the caller to name the cause of a failure.
 struct HttpOutcome {
   enum class Failure {
     None,
-    NoHandle,          // libcurl could not set up the transfer
+    Setup,             // libcurl could not set up the transfer, or refused one of its bounds
     Unreachable,       // the host's name did not resolve or no connection came about
     Stalled,           // nothing arrived for the stall bound
     TookTooLong,       // the whole transfer outlasted the total bound
-    TooLarge,          // the answer outgrew the size bound
+    OutOfTime,         // the call's deadline came first
+    TooLarge,          // the answer (or its header lines) outgrew its bound
     CutShort,          // the connection ended before the answer did
-    TooManyRedirects,
+    TooManyRedirects,  // or a redirect to anything but http or https
     Other,
   };
   Failure failure = Failure::None;
-  std::string error;     // libcurl's words for the failure
-  long status = 0;       // HTTP status of the final answer; 0 when none came
-  std::size_t bytes = 0; // body bytes received
+  std::string error;      // libcurl's words for the failure
+  long status = 0;        // HTTP status of the final answer; 0 when none came
+  std::size_t bytes = 0;  // body bytes received
   long elapsedMs = 0;
 };
 
@@ -49,12 +64,10 @@ class HttpTransport {
 
   const HttpLimits& Limits() const { return m_limits; }
 
-  // GETs `url`, delivering the body through `writer` into `answer` (its WRITEDATA).
-  // The cookie header, when not empty, goes only to the URL's own host, never to a host a
-  // redirect leads to. A transfer abandoned for a time or size bound leaves `answer` empty;
-  // any other failure leaves whatever had arrived.
-  HttpOutcome Get(const std::string& url, const std::string& cookieHeader,
-                  curl_write_callback writer, std::string* answer);
+  // GETs the request's URL, following up to kMaxRedirects redirects itself, delivering the
+  // final answer's body through `writer` into `answer` (its WRITEDATA). A transfer abandoned
+  // for a time or size bound leaves `answer` empty; any other failure leaves what had arrived.
+  HttpOutcome Get(const HttpRequest& request, curl_write_callback writer, std::string* answer);
 
  private:
   CURL* Acquire();

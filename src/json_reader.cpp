@@ -18,6 +18,9 @@ DocumentParser::DocumentParser(unsigned nesting, bool wholeText) noexcept {
     builder["failIfExtra"] = wholeText;
     builder["rejectDupKeys"] = false;
     builder["allowSpecialFloats"] = false;
+    // Answers are read as the classic reader reads them: no trailing commas, no byte-order mark.
+    builder["allowTrailingCommas"] = false;
+    builder["skipBom"] = false;
     builder["stackLimit"] = nesting;
     m_reader.reset(builder.newCharReader());
   } catch (...) {
@@ -38,6 +41,34 @@ bool DocumentParser::Parse(const char* begin, const char* end, Json::Value& root
 bool Parse(const std::string& text, Json::Value& root) noexcept {
   DocumentParser parser;
   return parser.Parse(text.data(), text.data() + text.size(), root);
+}
+
+bool HoldsTooManyValues(std::string_view text) noexcept {
+  // Below this even a text of nothing but one-byte values stays well inside the bound.
+  if (text.size() < kMaxParsedValues) return false;
+  std::size_t values = 1;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '*' || text[i + 1] == '/')) {
+      // A comment's quotes open no string; its commas may count, which errs on the safe side.
+      const std::string_view close = text[i + 1] == '*' ? "*/" : "\n";
+      const std::size_t end = text.find(close, i + 2);
+      if (end == std::string_view::npos) return false;
+      i = end + close.size() - 1;
+    } else if (c == ',' || c == '[' || c == '{') {
+      if (++values > kMaxParsedValues) return true;
+    }
+  }
+  return false;
 }
 
 std::optional<const Json::Value*> Member(const Json::Value& value, const char* key) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace json {
@@ -22,6 +23,13 @@ constexpr unsigned kMaxNesting = 64;
 
 // Parses one document, comments tolerated. False on any syntax error or too deep nesting.
 bool Parse(const std::string& text, Json::Value& root) noexcept;
+
+// A parsed value takes some 100 to 200 bytes, so a text of tiny values takes many times its
+// own size once parsed: documents with more values than this are not parsed whole.
+constexpr std::size_t kMaxParsedValues = 1000000;
+// Whether `text` may hold more than kMaxParsedValues values, judged without parsing: every
+// value but the first follows a comma or opens a list or object.
+bool HoldsTooManyValues(std::string_view text) noexcept;
 
 // The same parse, set up once for many documents (the pieces of one large answer).
 // `nesting` is the depth still allowed; a piece that sits `d` levels down in its answer is

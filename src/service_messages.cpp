@@ -43,6 +43,9 @@ Cause TransferFailure(const std::string& function, const std::string& host,
       return Of("too-long", function,
                 "The service's answer to " + what + " took longer than " +
                     std::to_string(limits.totalTimeoutS) + " s and was dropped");
+    case Failure::OutOfTime:
+      return Of("out-of-time", function,
+                "The service took too long over " + what + ": the time for the call ran out");
     case Failure::TooLarge:
       return Of("too-large", function,
                 "The service's answer to " + what + " was too large and was dropped");
@@ -50,8 +53,9 @@ Cause TransferFailure(const std::string& function, const std::string& host,
       return Of("cut-short", function,
                 "The service's answer to " + what + " was cut short: " + curlText);
     case Failure::TooManyRedirects:
-      return Of("redirects", function, "The service redirected " + what + " too many times");
-    case Failure::NoHandle:
+      return Of("redirects", function,
+                "The service's redirects for " + what + " were not followed: " + curlText);
+    case Failure::Setup:
       return Of("no-handle", function, "Could not set up the request for " + what);
     case Failure::None:
     case Failure::Other:
@@ -103,6 +107,12 @@ Cause SessionStaysLost(const std::string& function) {
 
 Cause NoChannels() {
   return Of("no-channels", "channel_list", "The service's channel list holds no channels");
+}
+
+Cause ListCut(const std::string& function, const std::string& what, std::size_t kept) {
+  return Of("cut:" + what, function,
+            "The service's " + what + " holds more than " + std::to_string(kept) +
+                " entries; the rest are left out");
 }
 
 Cause NoGuide() {

@@ -2,6 +2,7 @@
 // Each cause has a key, so that a repeat can be told from a new cause.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,8 @@ Cause SessionLost(bool loggedInAgain);
 Cause SessionStaysLost(const std::string& function);
 
 Cause NoChannels();
+// A list cut at its bound: what it was, and how many of its records were kept.
+Cause ListCut(const std::string& function, const std::string& what, std::size_t kept);
 Cause NoGuide();
 Cause NoStreamUrl();
 

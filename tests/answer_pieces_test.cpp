@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a comment", R"({"groups":[{"name":"A","channels":[/* ] */{"id":"1"}]}]})", false, 1},
         Case{"a repeated groups key", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}],"groups":[]})", false, 0},
         Case{"an escaped groups key", R"({"gr\u006fups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
-        Case{"a trailing comma", R"({"groups":[{"name":"A","channels":[{"id":"1"}]},]})", false, 1},
+        // Refused whole as well: the classic reader takes no trailing comma, and no byte-order mark.
+        Case{"a trailing comma", R"({"groups":[{"name":"A","channels":[{"id":"1"}]},]})", false, 0},
+        Case{"a trailing comma in a group", R"({"groups":[{"name":"A","channels":[{"id":"1"},]}]})", true, 0},
+        Case{"a byte-order mark", "\xEF\xBB\xBF" R"({"groups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 0},
         Case{"a group that is not an object", R"({"groups":[null,{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
         Case{"an error member", R"({"error":{"code":11},"groups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
         Case{"not JSON", "<html>", false, 0}),

@@ -48,7 +48,7 @@ const FaultCase kCases[] = {
     {"StallBeforeAnyByte", Failing::Fault, Fault::Stall, kStallBoundS, "stopped answering"},
     {"ResetMidAnswer", Failing::Fault, Fault::CloseMidAnswer, 0, "was cut short"},
     {"SlowTrickle", Failing::Fault, Fault::Trickle, kTotalBoundS, "took longer than 30 s"},
-    {"RedirectLoop", Failing::Fault, Fault::RedirectLoop, 0, "redirected"},
+    {"RedirectLoop", Failing::Fault, Fault::RedirectLoop, 0, "redirects for"},
     {"AnswerOverTheSizeBound", Failing::Fault, Fault::Oversized, 0, "was too large"},
     {"Http500WithBody", Failing::Fault, Fault::Http500, 0, "with HTTP status 500"},
     {"Garbage", Failing::Fault, Fault::Garbage, 0, "is not JSON"},
