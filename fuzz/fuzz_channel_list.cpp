@@ -25,6 +25,16 @@ std::set<std::string> DigitRuns(const std::set<std::string>& texts) {
 bool EmptyOrIn(const std::string& text, const std::set<std::string>& texts) {
   return text.empty() || texts.count(text) > 0;
 }
+
+// A group's name is kept cut at its first zero byte and at the host's field width, on a
+// character boundary: the start of one of the answer's names, without a zero byte.
+bool EmptyOrStartOf(const std::string& text, const std::set<std::string>& texts) {
+  if (text.empty()) return true;
+  if (text.size() > answers::kMaxGroupNameBytes || text.find('\0') != std::string::npos) return false;
+  for (const std::string& candidate : texts)
+    if (candidate.compare(0, text.size(), text) == 0) return true;
+  return false;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(channel.id == 0 || idDigits.count(digits) > 0);
     // Absent and null members read as empty texts.
     FUZZ_CHECK(EmptyOrIn(channel.name, names));
-    FUZZ_CHECK(EmptyOrIn(channel.groupName, names));
+    FUZZ_CHECK(EmptyOrStartOf(channel.groupName, names));
     FUZZ_CHECK(EmptyOrIn(channel.iconPath, icons));
   }
   return 0;
