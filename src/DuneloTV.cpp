@@ -1,5 +1,6 @@
 // The session: login, logout, the cookie jar and the one generic API call.
 #include "DuneloTV.h"
+#include "api_answer.h"
 
 #include <algorithm>
 #ifdef __GLIBC__
@@ -7,6 +8,7 @@
 #endif
 
 #include "answer_pieces.h"
+#include "http_transport.h"
 #include "answer_readers.h"
 #include "json_reader.h"
 #include "service_messages.h"
@@ -29,7 +31,7 @@ constexpr std::size_t kMaxCookieValueBytes = 4096;
 DuneloTV::DuneloTV(const std::string& login, const std::string& password, Options options)
     : m_options(std::move(options)),
       m_log(m_options.log),
-      m_transport(m_options.limits),
+      m_transport(std::make_unique<HttpTransport>(m_options.limits)),
       m_login(login),
       m_password(password),
       m_channels(std::make_shared<const ChannelCatalogue>()) {
@@ -65,7 +67,7 @@ std::string DuneloTV::SendHttpRequest(const std::string& url, const ParameterMap
   request.cookieHeader = CookieHeaderText(cookies);
   request.deadline = CallDeadline();
   std::string answer;
-  m_transport.Get(request, &DuneloTV::CurlWriteData, &answer);
+  m_transport->Get(request, &DuneloTV::CurlWriteData, &answer);
   return answer;
 }
 
@@ -80,7 +82,7 @@ void DuneloTV::ReturnFreedMemory(std::size_t answerBytes) {
 
 Deadline DuneloTV::CallDeadline() const { return std::chrono::steady_clock::now() + m_options.callBudget; }
 
-DuneloTV::ApiAnswer DuneloTV::Send(const std::string& name, const std::string& url,
+ApiAnswer DuneloTV::Send(const std::string& name, const std::string& url,
                                    const ParameterMap& cookies, Deadline deadline,
                                    std::string_view piecesOf) {
   ApiAnswer answer;
@@ -89,7 +91,7 @@ DuneloTV::ApiAnswer DuneloTV::Send(const std::string& name, const std::string& u
   request.cookieHeader = CookieHeaderText(cookies);
   request.maxBytes = AnswerCap(name);
   request.deadline = deadline;
-  answer.transfer = m_transport.Get(request, &DuneloTV::CurlWriteData, &answer.text);
+  answer.transfer = m_transport->Get(request, &DuneloTV::CurlWriteData, &answer.text);
   m_log.Debug(messages::RequestLine(name, answer.transfer));
   if (!piecesOf.empty() &&
       answers::ParseAnswerOutline(answer.text, piecesOf, answer.root, answer.pieces)) {
@@ -116,7 +118,7 @@ void DuneloTV::Check(const std::string& name, ApiAnswer& answer) {
   const HttpOutcome& transfer = answer.transfer;
   std::optional<messages::Cause> cause;
   if (transfer.failure != HttpOutcome::Failure::None) {
-    cause = messages::TransferFailure(name, HostOf(m_options.apiBaseUrl), m_transport.Limits(),
+    cause = messages::TransferFailure(name, HostOf(m_options.apiBaseUrl), m_transport->Limits(),
                                       transfer, m_log.Outside(transfer.error));
   } else if (transfer.status != 200) {
     cause = messages::HttpStatus(name, transfer.status);
@@ -138,7 +140,7 @@ ParameterMap DuneloTV::CookieSnapshot(std::uint64_t* loginsSeen) const {
   return m_cookies;
 }
 
-DuneloTV::ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters,
+ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters,
                                       Deadline deadline, std::string_view piecesOf) {
   const std::string url = m_options.apiBaseUrl + name + BuildQuery(parameters);
   std::uint64_t loginsSeen = 0;
@@ -162,7 +164,7 @@ DuneloTV::ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMa
 }
 
 bool DuneloTV::Relogin(std::uint64_t loginsSeen, Deadline deadline) {
-  std::unique_lock<std::timed_mutex> lock(m_reloginMutex, deadline);
+  std::unique_lock<DeadlineMutex> lock(m_reloginMutex, deadline);
   if (!lock.owns_lock()) return false;  // another thread's login outlasted this call's time
   {
     // Another thread logged in since this request went out: its session is the fresh one.

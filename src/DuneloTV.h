@@ -5,8 +5,6 @@
 // guarded by their own small locks, never held across an unrelated request.
 #pragma once
 
-#include <json/value.h>
-
 #include <cstdint>
 #include <chrono>
 #include <exception>
@@ -18,13 +16,18 @@
 #include <vector>
 
 #include "channel_catalogue.h"
+#include "deadline_mutex.h"
 #include "dunelo_records.h"
-#include "http_transport.h"
-#include "json_array_split.h"
+#include "http_types.h"
 #include "request_text.h"
 #include "service_endpoints.h"
 #include "service_log.h"
-#include "service_messages.h"
+
+class HttpTransport;
+struct ApiAnswer;
+namespace messages {
+struct Cause;
+}
 
 // Thrown by the constructor when the first login fails.
 class AuthFailedException : public std::exception {};
@@ -79,19 +82,6 @@ class DuneloTV {
   EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
 
  private:
-  // An answer text with its parse, so that callers do not parse it a second time.
-  struct ApiAnswer {
-    std::string text;
-    bool parsed = false;
-    Json::Value root;
-    // An answer whose list member was left unparsed: `root` holds the rest, and `pieces`
-    // the texts of that member's elements.
-    bool inPieces = false;
-    std::vector<TextSpan> pieces;
-    HttpOutcome transfer;
-    // Whether a failure of this answer went to the log already, so callers add no second line.
-    bool reported = false;
-  };
   // `piecesOf`: the list member to set apart, to be parsed an element at a time; empty for none.
   ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters, Deadline deadline,
                     std::string_view piecesOf = {});
@@ -118,7 +108,7 @@ class DuneloTV {
 
   const Options m_options;
   ServiceLog m_log;
-  HttpTransport m_transport;
+  std::unique_ptr<HttpTransport> m_transport;
 
   const std::string m_login;
   const std::string m_password;
@@ -129,10 +119,10 @@ class DuneloTV {
   std::uint64_t m_logins = 0;     // login attempts finished; guarded by m_cookiesMutex
   bool m_lastLoginSucceeded = false;  // guarded by m_cookiesMutex
   // One re-login at a time; the others wait, as long as their deadline lets them, and reuse it.
-  std::timed_mutex m_reloginMutex;
+  DeadlineMutex m_reloginMutex;
 
   std::mutex m_channelsMutex;
   std::shared_ptr<const ChannelCatalogue> m_channels;  // guarded by m_channelsMutex
   std::uint64_t m_channelFetches = 0;             // guarded by m_channelsMutex
-  std::timed_mutex m_channelFetchMutex;           // one channel list request at a time
+  DeadlineMutex m_channelFetchMutex;           // one channel list request at a time
 };

@@ -1,5 +1,6 @@
 // The channel catalogue: one "channel_list" request, kept for the rest of the session.
 #include "DuneloTV.h"
+#include "api_answer.h"
 #include "answer_pieces.h"
 #include "answer_readers.h"
 #include "service_messages.h"
@@ -40,7 +41,7 @@ std::shared_ptr<const ChannelCatalogue> DuneloTV::GetCatalogue() {
   // Threads that ask at the same moment share one request: whoever waited here while
   // another fetched takes that fetch's outcome, even an empty one.
   const Deadline deadline = CallDeadline();
-  std::unique_lock<std::timed_mutex> fetchLock(m_channelFetchMutex, deadline);
+  std::unique_lock<DeadlineMutex> fetchLock(m_channelFetchMutex, deadline);
   if (!fetchLock.owns_lock()) return std::make_shared<const ChannelCatalogue>();
   {
     std::lock_guard<std::mutex> lock(m_channelsMutex);

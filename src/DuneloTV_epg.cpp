@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "DuneloTV.h"
+#include "api_answer.h"
 #include "answer_pieces.h"
 #include "answer_readers.h"
 #include "service_messages.h"

@@ -1,5 +1,6 @@
 // Stream URL resolution: asked of the service on every call, never cached.
 #include "DuneloTV.h"
+#include "api_answer.h"
 #include "answer_readers.h"
 #include "service_messages.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "http_transport.h"
+#include "http_types.h"
 
 namespace messages {
 
