@@ -7,6 +7,7 @@
 #include "catalogue_run.h"
 #include "guide_run.h"
 #include "harness.h"
+#include "hostile_run.h"
 
 int main(int argc, char** argv) {
   try {
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
       }
       if (run == "guide") {
         return bench::GuideChild(arguments);
+      }
+      if (run == "hostile") {
+        return bench::HostileChild(arguments);
       }
       throw std::runtime_error("no child run '" + run + "'");
     }

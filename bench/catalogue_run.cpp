@@ -11,6 +11,7 @@
 #include "bench_host.h"
 #include "child_process.h"
 #include "curl_global.h"
+#include "growth_line.h"
 #include "result_line.h"
 #include "service_figures.h"
 #include "stopwatch.h"
@@ -56,22 +57,6 @@ double BareChannelList(std::optional<MemoryGrowth>* growth) {
   return seconds;
 }
 
-void Report(ResultLine& line, const std::string& prefix, const MemoryGrowth& growth) {
-  line.Set(prefix + "_peak_rss", static_cast<double>(growth.peakResident));
-  line.Set(prefix + "_peak_heap", static_cast<double>(growth.peakHeap));
-  line.Set(prefix + "_kept_heap", static_cast<double>(growth.keptHeap));
-  line.Set(prefix + "_allocations", static_cast<double>(growth.allocations));
-}
-
-MemoryGrowth Growth(const ResultLine& line, const std::string& prefix) {
-  MemoryGrowth growth;
-  growth.peakResident = static_cast<std::int64_t>(line.Get(prefix + "_peak_rss"));
-  growth.peakHeap = static_cast<std::int64_t>(line.Get(prefix + "_peak_heap"));
-  growth.keptHeap = static_cast<std::int64_t>(line.Get(prefix + "_kept_heap"));
-  growth.allocations = static_cast<std::uint64_t>(line.Get(prefix + "_allocations"));
-  return growth;
-}
-
 }  // namespace
 
 int CatalogueChild(const Arguments& arguments) {
@@ -96,8 +81,8 @@ int CatalogueChild(const Arguments& arguments) {
   ResultLine line;
   line.Set("addon_s", Median(addon));
   line.Set("limit_s", Median(limit));
-  Report(line, "addon", *addonGrowth);
-  Report(line, "limit", *limitGrowth);
+  PutGrowth(line, "addon", *addonGrowth);
+  PutGrowth(line, "limit", *limitGrowth);
   std::cout << line.Text() << std::flush;
   return 0;
 }
@@ -115,8 +100,8 @@ CatalogueResult MeasureCatalogue(emulator::ServiceEmulator& service, int repeats
   result.answerBytes = LargestAnswer(service, "channel_list");
   result.addonSeconds = line.Get("addon_s");
   result.limitSeconds = line.Get("limit_s");
-  result.addon = Growth(line, "addon");
-  result.limit = Growth(line, "limit");
+  result.addon = GetGrowth(line, "addon");
+  result.limit = GetGrowth(line, "limit");
   return result;
 }
 

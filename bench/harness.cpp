@@ -7,6 +7,7 @@
 #include "cached_run.h"
 #include "catalogue_run.h"
 #include "guide_run.h"
+#include "hostile_run.h"
 #include "hostkit/addon_library.h"
 #include "report.h"
 
@@ -28,6 +29,7 @@ struct Plan {
   int cachedRounds;
   std::chrono::microseconds roundTrip;
   std::vector<std::pair<int, int>> guides;  // (days, host threads)
+  std::size_t hostileBytes;                 // the largest a hostile answer may be
 };
 
 Plan FullPlan() {
@@ -36,18 +38,19 @@ Plan FullPlan() {
           5000,
           5,
           microseconds(10000),
-          {{1, 1}, {7, 1}, {14, 1}, {7, 4}}};
+          {{1, 1}, {7, 1}, {14, 1}, {7, 4}},
+          16 * 1024 * 1024 - 4096};  // just inside the transport's bound
 }
 
 // Just enough to show that every run still works.
 Plan QuickPlan() {
   using std::chrono::microseconds;
-  return {{{500, 10, 2, true}}, 500, 2, microseconds(1000), {{1, 1}, {1, 4}}};
+  return {{{500, 10, 2, true}}, 500, 2, microseconds(1000), {{1, 1}, {1, 4}}, 64 * 1024};
 }
 
-std::unique_ptr<emulator::ServiceEmulator> StartEmulator(const LineupPlan& lineup) {
+std::unique_ptr<emulator::ServiceEmulator> StartEmulator(int channels, int groups) {
   emulator::ServiceEmulator::Options options;
-  options.lineup = emulator::LargeLineup(lineup.channels, lineup.groups);
+  options.lineup = emulator::LargeLineup(channels, groups);
   options.now = kNow;
   options.threads = 16;
   auto service = std::make_unique<emulator::ServiceEmulator>(std::move(options));
@@ -71,7 +74,7 @@ int RunBenchmark(bool quick, const char* program) {
   hostkit::AddonLibrary library;
 
   for (const LineupPlan& lineup : plan.lineups) {
-    const auto service = StartEmulator(lineup);
+    const auto service = StartEmulator(lineup.channels, lineup.groups);
     std::cerr << "measuring " << lineup.channels << " channels in " << lineup.groups << " groups\n";
     report.catalogue.push_back(MeasureCatalogue(*service, lineup.repeats));
     report.cached.push_back(MeasureCachedCalls(*service, library, plan.cachedRounds));
@@ -90,6 +93,11 @@ int RunBenchmark(bool quick, const char* program) {
       floor.bare = true;
       report.guideFloor.push_back(MeasureGuide(*service, floor));
     }
+  }
+  {
+    // Its own line-up is never sent: every channel list is the hostile one.
+    const auto service = StartEmulator(1, 1);
+    report.hostile = MeasureHostile(*service, plan.hostileBytes);
   }
 
   Verdicts verdicts(!quick);

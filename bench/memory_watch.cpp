@@ -18,6 +18,7 @@ MemoryGrowth MemoryWatch::Stop() const {
   const heap::Snapshot end = heap::Now();  // before anything below can allocate
   MemoryGrowth growth;
   growth.peakResident = memory::PeakResidentBytes() - startResident_;
+  growth.keptResident = memory::ResidentBytes() - startResident_;
   growth.peakHeap = end.peakBytes - startHeap_.liveBytes;
   growth.keptHeap = end.liveBytes - startHeap_.liveBytes;
   growth.allocations = end.allocations - startHeap_.allocations;

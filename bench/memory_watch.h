@@ -1,5 +1,5 @@
 // Brackets a measured region: how far the resident set and the heap rose above
-// where they stood at its start, and what the heap kept afterwards.
+// where they stood at its start, and what each kept afterwards.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@ namespace bench {
 
 struct MemoryGrowth {
   std::int64_t peakResident = 0;  // VmHWM during the region minus VmRSS at its start
+  std::int64_t keptResident = 0;  // VmRSS at its end minus VmRSS at its start
   std::int64_t peakHeap = 0;      // heap peak during the region minus live bytes at its start
   std::int64_t keptHeap = 0;      // live bytes at its end minus live bytes at its start
   std::uint64_t allocations = 0;

@@ -11,6 +11,7 @@ void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out) {
       << "libcurl  " << m.curl << "\n"
       << "jsoncpp  " << m.jsoncpp << "\n";
   PrintCatalogue(report, verdicts, out);
+  PrintHostile(report, verdicts, out);
   PrintCached(report, verdicts, out);
   PrintGuide(report, verdicts, out);
 }

@@ -8,6 +8,7 @@
 #include "cached_run.h"
 #include "catalogue_run.h"
 #include "guide_run.h"
+#include "hostile_run.h"
 #include "machine.h"
 #include "verdicts.h"
 
@@ -18,6 +19,7 @@ struct Report {
   std::string command;
   int headlineChannels = 0;
   std::vector<CatalogueResult> catalogue;
+  std::vector<HostileResult> hostile;
   std::vector<CachedResult> cached;
   std::vector<GuideResult> guide;
   std::vector<GuideResult> guideFloor;  // the bare client's, for comparison
@@ -27,6 +29,7 @@ void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out);
 
 // The sections, one file each.
 void PrintCatalogue(const Report& report, Verdicts& verdicts, std::ostream& out);
+void PrintHostile(const Report& report, Verdicts& verdicts, std::ostream& out);
 void PrintCached(const Report& report, Verdicts& verdicts, std::ostream& out);
 void PrintGuide(const Report& report, Verdicts& verdicts, std::ostream& out);
 

@@ -16,4 +16,10 @@ constexpr double kAnswerCopies = 3;
 // fixed cost that outweighs the guide's answers of a few KiB.
 constexpr double kReceiveBuffer = 16 * 1024;
 
+// Against any answer the transport lets through, however hostile, a call's resident growth
+// stays under this at its peak...
+constexpr double kHostilePeakResident = 256.0 * 1024 * 1024;
+// ...and under this once it has returned, the add-on's cache included.
+constexpr double kHostileKeptResident = 64.0 * 1024 * 1024;
+
 }  // namespace bench

@@ -182,11 +182,10 @@ TEST_P(HostileMemoryTest, ACallStaysWithinItsMemoryBounds) {
 INSTANTIATE_TEST_SUITE_P(Answers, HostileMemoryTest, ::testing::ValuesIn(MemoryCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Each answer trickled just inside the transfer bounds. libcurl's stall bound counts body
-// bytes only, so the header lines, which take most of a small answer's time, must come
-// within 20 s: 19 s per answer, and three answers in a row (a lost session, the login, the
-// retry) would take 57 s without the call's deadline.
-constexpr auto kTrickle = std::chrono::seconds(19);
+// Each answer trickled just inside the transfer bounds: 29 s with no gap near the stall
+// bound, so that three answers in a row (a lost session, the login, the retry) would take
+// 87 s without the call's deadline.
+constexpr auto kTrickle = std::chrono::seconds(29);
 constexpr double kEntryPointBoundS = 35;
 
 struct TimeCase {
@@ -205,6 +204,7 @@ const TimeCase kTimeCases[] = {
 
 TEST_P(DeadlineTest, AnEntryPointThroughALostSessionReturnsInTime) {
   ASSERT_EQ(ADDON_STATUS_OK, Start());
+  service->ClearRequests();
   service->ExpireSessions();
   service->SetTrickleDuration(kTrickle);
   service->InjectFault(Fault::SpreadTrickle, 1000, "");
@@ -225,11 +225,11 @@ TEST_F(AddonTest, AGuideWindowStopsAskingWhenItsTimeIsSpentAndKeepsWhatItHas) {
   const hostkit::Collector week = Guide(101, testsupport::kToday, testsupport::kToday + 7 * 86400);
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), kEntryPointBoundS);
   EXPECT_FALSE(week.epg.empty()) << "the first day arrived in time";
-  EXPECT_EQ(2u, service->CountRequests("epg"));
+  EXPECT_EQ(2u, service->CountRequests("epg")) << "the second day had 4 s left, the third none";
 }
 
 TEST_F(AddonTest, StartAndStopReturnInTimeAgainstATricklingService) {
-  service->SetTrickleDuration(std::chrono::seconds(29));
+  service->SetTrickleDuration(kTrickle);
   service->InjectFault(Fault::SpreadTrickle, 1, "login");
   auto start = Clock::now();
   EXPECT_EQ(ADDON_STATUS_OK, Start());  // the login arrives just inside the bounds

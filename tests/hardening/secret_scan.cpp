@@ -1,7 +1,5 @@
 #include "secret_scan.h"
 
-#include "request_text.h"
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,11 +16,30 @@ void FlushStdout() {
   std::fflush(stdout);
 }
 
+// The test's own encoder, so a fault in the add-on's cannot hide itself here: every byte but
+// A-Z a-z 0-9 - . _ ~ as %XX in upper case.
+std::string PercentEncoded(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+        byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0x0F];
+    }
+  }
+  return encoded;
+}
+
 }  // namespace
 
 std::vector<Secret> PasswordForms(const std::string& what, const std::string& password) {
   std::vector<Secret> forms = {{what, password}};
-  const std::string encoded = PercentEncode(password);
+  const std::string encoded = PercentEncoded(password);
   if (encoded != password) forms.push_back({what + " (percent-encoded)", encoded});
   return forms;
 }

@@ -20,7 +20,8 @@ struct Surface {
   std::string text;
 };
 
-// A password as it shows on the wire too: percent-encoded, as the add-on sends it.
+// A password as it shows on the wire too: percent-encoded, as the add-on sends it (encoded here,
+// not by the add-on's encoder).
 std::vector<Secret> PasswordForms(const std::string& what, const std::string& password);
 
 // The value of every cookie the service received, each once: the session ids it issued.

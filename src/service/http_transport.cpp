@@ -21,17 +21,21 @@ struct SlistFree {
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
 
-// One hop's bookkeeping, shared by the body and header callbacks.
+// One hop's bookkeeping, shared by the body, header and progress callbacks.
 struct Transfer {
   curl_write_callback writer;
   std::string* answer;
   std::size_t maxBytes;
+  Clock::duration stallBound;
   std::size_t headerBytes = 0;
+  Clock::time_point lastByte;
+  bool stalled = false;
 };
 
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   const std::size_t bytes = size * count;
+  transfer->lastByte = Clock::now();
   // Taking fewer bytes than offered makes libcurl abandon the transfer.
   if (bytes > transfer->maxBytes - std::min(transfer->maxBytes, transfer->answer->size())) return 0;
   return transfer->writer(data, size, count, transfer->answer);
@@ -42,6 +46,7 @@ std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* cont
 std::size_t TakeHeader(char* line, std::size_t size, std::size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   const std::size_t bytes = size * count;
+  transfer->lastByte = Clock::now();
   transfer->headerBytes += bytes;
   if (transfer->headerBytes > kMaxHeaderBytes) return 0;
   constexpr std::string_view kName = "content-length:";
@@ -61,6 +66,15 @@ std::size_t TakeHeader(char* line, std::size_t size, std::size_t count, void* co
   return bytes;
 }
 
+// A stall is a time without any byte, header lines included: libcurl's own low-speed check
+// counts body bytes only, and would take slowly arriving header lines for a stall.
+int CheckStall(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(context);
+  if (Clock::now() - transfer->lastByte < transfer->stallBound) return 0;
+  transfer->stalled = true;
+  return 1;
+}
+
 bool AbandonedForBound(Failure failure) {
   return failure == Failure::Stalled || failure == Failure::TookTooLong ||
          failure == Failure::OutOfTime || failure == Failure::TooLarge;
@@ -70,14 +84,11 @@ long MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
 
-// libcurl reports every time bound as a time-out. Which one fired shows in how long the hop
-// ran: the connect bound fires first, before anything can stall; the hop's whole-time bound
-// is the total bound or what was left before the deadline, whichever is less.
-Failure TimeoutCause(const HttpLimits& limits, long status, long hopMs, long hopLimitMs,
-                     bool limitIsDeadline) {
-  if (hopMs >= hopLimitMs) return limitIsDeadline ? Failure::OutOfTime : Failure::TookTooLong;
-  if (status != 0 || hopMs >= limits.stallTimeoutS * 1000) return Failure::Stalled;
-  return Failure::Unreachable;
+// libcurl reports its time bounds as a time-out: the connect bound, or the hop's whole-time
+// bound, which is the total bound or what was left before the deadline, whichever is less.
+Failure TimeoutCause(long status, long hopMs, long hopLimitMs, bool limitIsDeadline) {
+  if (status == 0 && hopMs < hopLimitMs) return Failure::Unreachable;
+  return limitIsDeadline ? Failure::OutOfTime : Failure::TookTooLong;
 }
 
 Failure FailureOf(CURLcode code) {
@@ -117,12 +128,9 @@ bool SameHost(const std::string& a, const std::string& b) {
 }
 
 // Every option that bounds the transfer must take: a handle left unbounded is not used.
-bool SetBounds(CURL* handle, const HttpLimits& limits, long connectMs, long timeoutMs,
-               std::size_t maxBytes) {
+bool SetBounds(CURL* handle, long connectMs, long timeoutMs, std::size_t maxBytes) {
   return curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectMs) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutS) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes)) ==
              CURLE_OK;
 }
@@ -133,6 +141,9 @@ bool SetFixedOptions(CURL* handle, Transfer* transfer, char* error) {
          curl_easy_setopt(handle, CURLOPT_WRITEDATA, transfer) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeader) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_HEADERDATA, transfer) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckStall) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, transfer) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error) == CURLE_OK;
@@ -191,7 +202,8 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
     ~Lease() { pool->Release(handle); }
   } lease{this, handle};
 
-  Transfer transfer{writer, answer, std::min(request.maxBytes, kMaxAnswerBytes)};
+  Transfer transfer{writer, answer, std::min(request.maxBytes, kMaxAnswerBytes),
+                    std::chrono::seconds(m_limits.stallTimeoutS), 0, Clock::time_point(), false};
   char error[CURL_ERROR_SIZE] = {};
   HeaderList cookie;
   if (!request.cookieHeader.empty()) {
@@ -215,6 +227,7 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
     transfer.headerBytes = 0;
     error[0] = '\0';
     const Clock::time_point hopStart = Clock::now();
+    transfer.lastByte = hopStart;
     const long totalLeftMs = m_limits.totalTimeoutS * 1000 - MillisecondsBetween(started, hopStart);
     const long deadlineLeftMs = request.deadline == Deadline::max()
                                     ? totalLeftMs
@@ -226,18 +239,21 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
     }
     if (curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) != CURLE_OK ||
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, toServiceHost ? cookie.get() : nullptr) != CURLE_OK ||
-        !SetBounds(handle, m_limits, std::min(m_limits.connectTimeoutMs, hopLimitMs), hopLimitMs,
-                   transfer.maxBytes)) {
+        !SetBounds(handle, std::min(m_limits.connectTimeoutMs, hopLimitMs), hopLimitMs, transfer.maxBytes)) {
       outcome.failure = Failure::Setup;
       break;
     }
     const CURLcode result = curl_easy_perform(handle);
     outcome.status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
-    outcome.failure = result == CURLE_OPERATION_TIMEDOUT
-                          ? TimeoutCause(m_limits, outcome.status, MillisecondsBetween(hopStart, Clock::now()),
-                                         hopLimitMs, deadlineLeftMs < totalLeftMs)
-                          : FailureOf(result);
+    if (transfer.stalled) {
+      outcome.failure = Failure::Stalled;
+    } else if (result == CURLE_OPERATION_TIMEDOUT) {
+      outcome.failure = TimeoutCause(outcome.status, MillisecondsBetween(hopStart, Clock::now()), hopLimitMs,
+                                     deadlineLeftMs < totalLeftMs);
+    } else {
+      outcome.failure = FailureOf(result);
+    }
     if (outcome.failure != Failure::None) {
       outcome.error = error[0] != '\0' ? error : curl_easy_strerror(result);
       break;

@@ -73,7 +73,7 @@ std::string DuneloTV::SendHttpRequest(const std::string& url, const ParameterMap
 
 void DuneloTV::ReturnFreedMemory(std::size_t answerBytes) {
 #ifdef __GLIBC__
-  constexpr std::size_t kLargeAnswerBytes = 1024 * 1024;
+  constexpr std::size_t kLargeAnswerBytes = 256 * 1024;
   if (answerBytes >= kLargeAnswerBytes) malloc_trim(0);
 #else
   (void)answerBytes;
