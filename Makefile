@@ -12,16 +12,22 @@ JOBS ?= $(shell nproc)
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 8 ] && n=8; echo $$n)
 CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev zip unzip
+           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev zip unzip kodi-addons-dev
+# The real Kodi 20 the Kodi add-on's test runs in: headless on Xvfb with software GL, and
+# localedef for the German run.
+KODI_PACKAGES = kodi xvfb libgl1-mesa-dri locales
 # libFuzzer comes with clang's runtime; llvm brings the symbolizer for readable reports.
 FUZZ_PACKAGES = clang libclang-rt-14-dev llvm
 
-.PHONY: all deps fuzz-deps build test test-plain test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package clean
+.PHONY: all deps kodi-deps fuzz-deps build test test-plain test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package clean
 
 all: build
 
 deps:
 	@scripts/ensure-packages.sh $(PACKAGES)
+
+kodi-deps:
+	@scripts/ensure-packages.sh $(KODI_PACKAGES)
 
 fuzz-deps:
 	@scripts/ensure-packages.sh $(FUZZ_PACKAGES)
@@ -39,7 +45,7 @@ build: deps
 # tests that run many threads under ThreadSanitizer, and a short run of every fuzzer.
 test: test-plain test-asan test-tsan test-fuzz
 
-test-plain: build
+test-plain: build kodi-deps
 	cd $(BUILD) && $(CTEST)
 
 test-asan: deps
@@ -73,7 +79,7 @@ package: build
 	scripts/package.sh $(BUILD)
 
 # The reader on its own, then the add-on's figures beside their limits; fails when a target is missed.
-bench: build
+bench: build kodi-deps
 	$(BUILD)/bench/reader_bench
 	DUNELO_BENCH_COMMAND="make bench" $(BUILD)/bench/addon_bench
 

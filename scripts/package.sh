@@ -6,13 +6,21 @@ set -euo pipefail
 build=${1:?usage: scripts/package.sh BUILD_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+rm -f "$build"/dist/pvr.dunelo-*.zip
 cmake --build "$build" --target package_zip
+# The Kodi 20 zip, where the build has the Kodi add-on (Kodi's development kit installed).
+targets=$(cmake --build "$build" --target help)
+if grep -q package_kodi_zip <<<"$targets"; then
+  cmake --build "$build" --target package_kodi_zip
+fi
 shopt -s nullglob
 packages=("$build"/dist/pvr.dunelo-*.zip)
-if [ ${#packages[@]} -ne 1 ]; then
-  echo "package.sh: expected one package in $build/dist, found ${#packages[@]}" >&2
+if [ ${#packages[@]} -lt 1 ]; then
+  echo "package.sh: no package in $build/dist" >&2
   exit 1
 fi
 mkdir -p "$root/dist"
-cp "${packages[0]}" "$root/dist/"
-echo "dist/$(basename "${packages[0]}")"
+for package in "${packages[@]}"; do
+  cp "$package" "$root/dist/"
+  echo "dist/$(basename "$package")"
+done

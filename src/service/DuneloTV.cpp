@@ -37,7 +37,11 @@ DuneloTV::DuneloTV(const std::string& login, const std::string& password, Option
       m_channels(std::make_shared<const ChannelCatalogue>()) {
   m_log.AddSecret(password);
   m_log.AddSecret(PercentEncode(password));
-  if (!Login(login, password, CallDeadline())) throw AuthFailedException();
+  if (!Login(login, password, CallDeadline())) {
+    std::lock_guard<std::mutex> lock(m_cookiesMutex);
+    if (m_lastLoginUnanswered) throw ServiceUnavailableException();
+    throw AuthFailedException();
+  }
 }
 
 DuneloTV::~DuneloTV() {
@@ -211,6 +215,8 @@ bool DuneloTV::Login(const std::string& login, const std::string& password, Dead
   std::lock_guard<std::mutex> lock(m_cookiesMutex);
   ++m_logins;
   m_lastLoginSucceeded = cookie.has_value();
+  m_lastLoginUnanswered = answer.transfer.failure != HttpOutcome::Failure::None ||
+                          answer.transfer.status >= 500 || !answer.parsed;
   if (!cookie) return false;
   StoreCookie(std::move(cookie->first), std::move(cookie->second));
   return true;

@@ -31,6 +31,10 @@ struct Cause;
 
 // Thrown by the constructor when the first login fails.
 class AuthFailedException : public std::exception {};
+// The same, when the login got no answer that could be read at all (no connection, a stall,
+// an HTTP server error, a text that is not JSON): the service may be back later, while a
+// refusal stands until the account's settings change.
+class ServiceUnavailableException : public AuthFailedException {};
 
 // The add-on always uses the defaults; tests point the client elsewhere and shorten the waits.
 struct DuneloOptions {
@@ -118,6 +122,7 @@ class DuneloTV {
   std::vector<std::string> m_cookieAges;  // the jar's names, oldest first; guarded by m_cookiesMutex
   std::uint64_t m_logins = 0;     // login attempts finished; guarded by m_cookiesMutex
   bool m_lastLoginSucceeded = false;  // guarded by m_cookiesMutex
+  bool m_lastLoginUnanswered = false; // guarded by m_cookiesMutex
   // One re-login at a time; the others wait, as long as their deadline lets them, and reuse it.
   DeadlineMutex m_reloginMutex;
 

@@ -1,0 +1,45 @@
+#include "catalogue_view.h"
+
+#include <unordered_set>
+
+namespace kodi_view {
+namespace {
+// The positions among `positions` whose channel is of the kind asked for, each id once.
+std::vector<std::size_t> OfKind(const ChannelCatalogue& catalogue, const std::vector<std::size_t>* positions,
+                                bool radio) {
+  std::vector<std::size_t> kept;
+  std::unordered_set<std::int32_t> seen;
+  const std::size_t count = positions ? positions->size() : catalogue.channels.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t position = positions ? (*positions)[i] : i;
+    const DuneloChannel& channel = catalogue.channels[position];
+    if (channel.isRadio == radio && seen.insert(channel.id).second) kept.push_back(position);
+  }
+  return kept;
+}
+}  // namespace
+
+std::vector<std::size_t> Channels(const ChannelCatalogue& catalogue, bool radio) {
+  return OfKind(catalogue, nullptr, radio);
+}
+
+std::vector<std::string> Groups(const ChannelCatalogue& catalogue, bool radio) {
+  std::vector<std::string> names;
+  for (const auto& [name, positions] : catalogue.members) {
+    for (const std::size_t position : positions) {
+      if (catalogue.channels[position].isRadio == radio) {
+        names.push_back(name);
+        break;
+      }
+    }
+  }
+  return names;
+}
+
+std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::string& group, bool radio) {
+  const auto found = catalogue.members.find(group);
+  if (found == catalogue.members.end()) return {};
+  return OfKind(catalogue, &found->second, radio);
+}
+
+}  // namespace kodi_view

@@ -1,0 +1,12 @@
+// The service client's log lines, into Kodi's log.
+#pragma once
+
+#include <string>
+
+#include "service_log.h"
+
+namespace kodilog {
+
+void Write(LogLevel level, const std::string& message);
+
+}  // namespace kodilog

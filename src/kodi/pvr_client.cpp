@@ -1,0 +1,208 @@
+#include "pvr_client.h"
+
+#include <kodi/General.h>
+
+#include <climits>
+
+#include "catalogue_view.h"
+#include "kodi_log.h"
+#include "service_endpoints.h"
+#include "version.h"
+
+namespace {
+constexpr const char* kBackendName = "Dunelo.TV";
+constexpr const char* kLoginFailed = "Login to Dunelo.TV failed.";
+
+// Nothing escapes into Kodi: a failure inside an entry point is an error, never "nothing there".
+template <typename Body>
+PVR_ERROR Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return PVR_ERROR_SERVER_ERROR;
+  }
+}
+
+std::int32_t ToServiceTime(time_t t) {
+  if (t < INT_MIN) return INT_MIN;
+  if (t > INT_MAX) return INT_MAX;
+  return static_cast<std::int32_t>(t);
+}
+}  // namespace
+
+DuneloPvrClient::DuneloPvrClient(const kodi::addon::IInstanceInfo& instance)
+    : CInstancePVRClient(instance) {
+  DuneloTV::Options options;
+  options.log = &kodilog::Write;
+  SessionKeeper::Events events;
+  events.stateChanged = [this](SessionKeeper::State state) { StateChanged(state); };
+  events.channelsArrived = [this] {
+    TriggerChannelUpdate();
+    TriggerChannelGroupsUpdate();
+  };
+  m_keeper = std::make_unique<SessionKeeper>(kodi::addon::GetSettingString("login"),
+                                             kodi::addon::GetSettingString("password"), std::move(options),
+                                             std::move(events));
+}
+
+DuneloPvrClient::~DuneloPvrClient() = default;
+
+void DuneloPvrClient::StateChanged(SessionKeeper::State state) {
+  switch (state) {
+    case SessionKeeper::State::Connected:
+      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_CONNECTED, "");
+      break;
+    case SessionKeeper::State::Unreachable:
+      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_SERVER_UNREACHABLE,
+                            "Dunelo.TV cannot be reached");
+      break;
+    case SessionKeeper::State::Refused:
+      kodi::QueueNotification(QUEUE_ERROR, "", kLoginFailed);
+      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_ACCESS_DENIED, kLoginFailed);
+      break;
+    case SessionKeeper::State::Connecting:
+      break;
+  }
+}
+
+std::shared_ptr<const ChannelCatalogue> DuneloPvrClient::Catalogue() {
+  const std::shared_ptr<DuneloTV> client = m_keeper->Client();
+  std::shared_ptr<const ChannelCatalogue> catalogue = client ? client->GetCatalogue() : nullptr;
+  if (catalogue && !catalogue->channels.empty()) return catalogue;
+  // Kodi keeps what it has while the answer is an error; the keeper tells it when to ask again.
+  m_keeper->ChannelsMissing();
+  return nullptr;
+}
+
+PVR_ERROR DuneloPvrClient::GetCapabilities(kodi::addon::PVRCapabilities& capabilities) {
+  capabilities.SetSupportsEPG(true);
+  capabilities.SetSupportsTV(true);
+  capabilities.SetSupportsRadio(true);
+  capabilities.SetSupportsChannelGroups(true);
+  capabilities.SetSupportsRecordings(false);
+  capabilities.SetSupportsTimers(false);
+  capabilities.SetSupportsChannelScan(false);
+  capabilities.SetHandlesInputStream(false);
+  capabilities.SetHandlesDemuxing(false);
+  return PVR_ERROR_NO_ERROR;
+}
+
+PVR_ERROR DuneloPvrClient::GetBackendName(std::string& name) {
+  name = kBackendName;
+  return PVR_ERROR_NO_ERROR;
+}
+
+PVR_ERROR DuneloPvrClient::GetBackendVersion(std::string& version) {
+  version = DUNELO_VERSION;
+  return PVR_ERROR_NO_ERROR;
+}
+
+PVR_ERROR DuneloPvrClient::GetConnectionString(std::string& connection) {
+  connection = kApiHostName;
+  return PVR_ERROR_NO_ERROR;
+}
+
+PVR_ERROR DuneloPvrClient::GetChannelsAmount(int& amount) {
+  return Guarded([&] {
+    const auto catalogue = Catalogue();
+    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
+    amount = static_cast<int>(kodi_view::Channels(*catalogue, false).size() +
+                              kodi_view::Channels(*catalogue, true).size());
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+PVR_ERROR DuneloPvrClient::GetChannels(bool radio, kodi::addon::PVRChannelsResultSet& results) {
+  return Guarded([&] {
+    const auto catalogue = Catalogue();
+    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
+    for (const std::size_t position : kodi_view::Channels(*catalogue, radio)) {
+      const DuneloChannel& source = catalogue->channels[position];
+      kodi::addon::PVRChannel channel;
+      channel.SetUniqueId(static_cast<unsigned int>(source.id));
+      channel.SetIsRadio(source.isRadio);
+      channel.SetChannelName(source.name);
+      channel.SetIconPath(std::string(kSiteRootUrl) + source.iconPath);
+      results.Add(channel);
+    }
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+PVR_ERROR DuneloPvrClient::GetChannelGroupsAmount(int& amount) {
+  return Guarded([&] {
+    const auto catalogue = Catalogue();
+    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
+    amount = static_cast<int>(kodi_view::Groups(*catalogue, false).size() +
+                              kodi_view::Groups(*catalogue, true).size());
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+PVR_ERROR DuneloPvrClient::GetChannelGroups(bool radio, kodi::addon::PVRChannelGroupsResultSet& results) {
+  return Guarded([&] {
+    const auto catalogue = Catalogue();
+    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
+    for (const std::string& name : kodi_view::Groups(*catalogue, radio)) {
+      kodi::addon::PVRChannelGroup group;
+      group.SetGroupName(name);
+      group.SetIsRadio(radio);
+      results.Add(group);
+    }
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+PVR_ERROR DuneloPvrClient::GetChannelGroupMembers(const kodi::addon::PVRChannelGroup& group,
+                                                  kodi::addon::PVRChannelGroupMembersResultSet& results) {
+  return Guarded([&] {
+    const auto catalogue = Catalogue();
+    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
+    const std::string name = group.GetGroupName();
+    unsigned int order = 0;
+    for (const std::size_t position : kodi_view::Members(*catalogue, name, group.GetIsRadio())) {
+      kodi::addon::PVRChannelGroupMember member;
+      member.SetGroupName(name);
+      member.SetChannelUniqueId(static_cast<unsigned int>(catalogue->channels[position].id));
+      member.SetChannelNumber(++order);
+      results.Add(member);
+    }
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+PVR_ERROR DuneloPvrClient::GetChannelStreamProperties(const kodi::addon::PVRChannel& channel,
+                                                      std::vector<kodi::addon::PVRStreamProperty>& properties) {
+  return Guarded([&] {
+    const std::shared_ptr<DuneloTV> client = m_keeper->Client();
+    if (!client) return PVR_ERROR_SERVER_ERROR;
+    const std::string url = client->GetUrl(static_cast<std::int32_t>(channel.GetUniqueId()));
+    if (url.empty()) return PVR_ERROR_SERVER_ERROR;
+    properties.emplace_back(PVR_STREAM_PROPERTY_STREAMURL, url);
+    properties.emplace_back(PVR_STREAM_PROPERTY_ISREALTIMESTREAM, "true");
+    return PVR_ERROR_NO_ERROR;
+  });
+}
+
+PVR_ERROR DuneloPvrClient::GetEPGForChannel(int channelUid, time_t start, time_t end,
+                                            kodi::addon::PVREPGTagsResultSet& results) {
+  return Guarded([&] {
+    const std::shared_ptr<DuneloTV> client = m_keeper->Client();
+    if (!client) return PVR_ERROR_SERVER_ERROR;
+    const EpgWindow window = client->GetEpg(channelUid, ToServiceTime(start), ToServiceTime(end));
+    if (window.failed) return PVR_ERROR_SERVER_ERROR;
+    const auto channelId = static_cast<unsigned int>(channelUid);
+    for (std::size_t position = 0; position < window.entries.size(); ++position) {
+      const DuneloEpgEntry& entry = window.entries[position];
+      kodi::addon::PVREPGTag tag;
+      // As the XBMC 12 front-end numbers them: the channel's id plus the position in the window.
+      tag.SetUniqueBroadcastId(channelId + static_cast<unsigned int>(position));
+      tag.SetUniqueChannelId(channelId);
+      tag.SetTitle(entry.title);
+      tag.SetStartTime(entry.startTime);
+      tag.SetEndTime(entry.endTime);
+      results.Add(tag);
+    }
+    return PVR_ERROR_NO_ERROR;
+  });
+}

@@ -1,0 +1,40 @@
+// The Kodi 20 PVR instance: converts Kodi's questions into calls of the service client and
+// its records into Kodi's. Every entry point catches everything: nothing throws into Kodi.
+#pragma once
+
+#include <kodi/addon-instance/PVR.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "session_keeper.h"
+
+class ATTR_DLL_LOCAL DuneloPvrClient : public kodi::addon::CInstancePVRClient {
+ public:
+  explicit DuneloPvrClient(const kodi::addon::IInstanceInfo& instance);
+  ~DuneloPvrClient() override;
+
+  PVR_ERROR GetCapabilities(kodi::addon::PVRCapabilities& capabilities) override;
+  PVR_ERROR GetBackendName(std::string& name) override;
+  PVR_ERROR GetBackendVersion(std::string& version) override;
+  PVR_ERROR GetConnectionString(std::string& connection) override;
+
+  PVR_ERROR GetChannelsAmount(int& amount) override;
+  PVR_ERROR GetChannels(bool radio, kodi::addon::PVRChannelsResultSet& results) override;
+  PVR_ERROR GetChannelGroupsAmount(int& amount) override;
+  PVR_ERROR GetChannelGroups(bool radio, kodi::addon::PVRChannelGroupsResultSet& results) override;
+  PVR_ERROR GetChannelGroupMembers(const kodi::addon::PVRChannelGroup& group,
+                                   kodi::addon::PVRChannelGroupMembersResultSet& results) override;
+  PVR_ERROR GetChannelStreamProperties(const kodi::addon::PVRChannel& channel,
+                                       std::vector<kodi::addon::PVRStreamProperty>& properties) override;
+  PVR_ERROR GetEPGForChannel(int channelUid, time_t start, time_t end,
+                             kodi::addon::PVREPGTagsResultSet& results) override;
+
+ private:
+  // The channel catalogue, or null while there is none: no session yet, or no list fetched.
+  std::shared_ptr<const ChannelCatalogue> Catalogue();
+  void StateChanged(SessionKeeper::State state);
+
+  std::unique_ptr<SessionKeeper> m_keeper;
+};
