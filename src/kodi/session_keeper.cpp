@@ -6,8 +6,9 @@ SessionKeeper::SessionKeeper(std::string login, std::string password, DuneloTV::
       m_password(std::move(password)),
       m_options(std::move(options)),
       m_events(std::move(events)),
-      m_retryInterval(retryInterval),
-      m_thread(&SessionKeeper::Run, this) {}
+      m_retryInterval(retryInterval) {
+  if (TryLogin() || m_state != State::Refused) m_thread = std::thread(&SessionKeeper::Run, this);
+}
 
 SessionKeeper::~SessionKeeper() {
   {
@@ -15,7 +16,7 @@ SessionKeeper::~SessionKeeper() {
     m_stopping = true;
   }
   m_wake.notify_all();
-  m_thread.join();
+  if (m_thread.joinable()) m_thread.join();
   // The client's logout runs here, on the host's thread, within its own short deadline.
 }
 
@@ -44,26 +45,33 @@ void SessionKeeper::Enter(State state) {
   if (m_events.stateChanged) m_events.stateChanged(state);
 }
 
-void SessionKeeper::Run() {
+bool SessionKeeper::TryLogin() {
   try {
-    std::shared_ptr<DuneloTV> client;
-    while (!client) {
-      try {
-        client = std::make_shared<DuneloTV>(m_login, m_password, m_options);
-      } catch (const ServiceUnavailableException&) {
-        Enter(State::Unreachable);
-        if (!Wait()) return;
-      } catch (const AuthFailedException&) {
-        // A refusal stands until the settings change, which restarts the add-on.
-        Enter(State::Refused);
-        return;
-      }
-    }
+    auto client = std::make_shared<DuneloTV>(m_login, m_password, m_options);
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_client = client;
+      m_client = std::move(client);
     }
     Enter(State::Connected);
+    return true;
+  } catch (const ServiceUnavailableException&) {
+    Enter(State::Unreachable);
+  } catch (const AuthFailedException&) {
+    // A refusal stands until the settings change, which restarts the add-on.
+    Enter(State::Refused);
+  } catch (...) {
+    Enter(State::Unreachable);
+  }
+  return false;
+}
+
+void SessionKeeper::Run() {
+  try {
+    while (m_state != State::Connected) {
+      if (m_state == State::Refused || !Wait()) return;
+      TryLogin();
+    }
+    const std::shared_ptr<DuneloTV> client = Client();
 
     // Kodi asks for channels once at the start and again only when told to: a list that
     // could not be fetched then is fetched here until it arrives.

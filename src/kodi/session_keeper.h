@@ -1,6 +1,6 @@
-// The service session of the Kodi front-end, kept up by a thread of its own: Kodi starts an
-// add-on and then asks it for data whenever it likes, so the login must not hold up the start,
-// and a service that is down at the start must be tried again until it is back.
+// The service session of the Kodi front-end. The first login runs as the add-on starts, so that
+// Kodi's first questions find a session; a service that is down then is tried again by a
+// thread of its own until it is back, and a channel list that could not be fetched likewise.
 #pragma once
 
 #include <condition_variable>
@@ -23,6 +23,7 @@ class SessionKeeper {
     std::function<void()> channelsArrived;
   };
 
+  // Logs in once before it returns (within the client's deadline).
   SessionKeeper(std::string login, std::string password, DuneloTV::Options options, Events events,
                 std::chrono::milliseconds retryInterval = std::chrono::seconds(5));
   // Stops the thread; a login under way ends within the client's own deadline.
@@ -36,6 +37,8 @@ class SessionKeeper {
   void ChannelsMissing();
 
  private:
+  // Whether to go on: false once logged in or refused.
+  bool TryLogin();
   void Run();
   bool Wait();  // false once stopping
   void Enter(State state);
@@ -51,6 +54,6 @@ class SessionKeeper {
   std::shared_ptr<DuneloTV> m_client;  // guarded by m_mutex
   bool m_stopping = false;             // guarded by m_mutex
   bool m_channelsMissing = false;      // guarded by m_mutex
-  State m_state = State::Connecting;   // the keeper's thread only
-  std::thread m_thread;                // last: it starts once everything else is there
+  State m_state = State::Connecting;   // the constructor's, then the keeper's thread's
+  std::thread m_thread;
 };
