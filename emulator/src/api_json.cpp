@@ -12,6 +12,20 @@ std::string Write(const Json::Value& value) {
   return Json::writeString(builder, value);
 }
 
+constexpr double kRating = 4.5;
+
+void AddServerTime(Json::Value& root, RealNumbers reals) {
+  if (reals.on) {
+    root["servertime"] = static_cast<double>(reals.now) + 0.25;
+  }
+}
+
+void AddRating(Json::Value& record, RealNumbers reals) {
+  if (reals.on) {
+    record["rating"] = kRating;
+  }
+}
+
 }  // namespace
 
 std::string ErrorBody(int code, const std::string& message) {
@@ -22,8 +36,9 @@ std::string ErrorBody(int code, const std::string& message) {
 }
 
 std::string LoginBody(const std::string& sid, const std::string& sidName,
-                      const std::string& login, int64_t now) {
+                      const std::string& login, int64_t now, RealNumbers reals) {
   Json::Value root;
+  AddServerTime(root, reals);
   root["sid"] = sid;
   root["sid_name"] = sidName;
   Json::Value& account = root["account"];
@@ -34,13 +49,14 @@ std::string LoginBody(const std::string& sid, const std::string& sidName,
   return Write(root);
 }
 
-std::string ResultOkBody() {
+std::string ResultOkBody(RealNumbers reals) {
   Json::Value root;
+  AddServerTime(root, reals);
   root["result"] = "ok";
   return Write(root);
 }
 
-std::string ChannelListBody(const Lineup& lineup) {
+std::string ChannelListBody(const Lineup& lineup, RealNumbers reals) {
   Json::Value groups(Json::arrayValue);
   int groupNumber = 0;
   int channelNumber = 0;
@@ -58,23 +74,26 @@ std::string ChannelListBody(const Lineup& lineup) {
       // Members a client is expected to skip over.
       c["number"] = ++channelNumber;
       c["have_archive"] = 0;
+      AddRating(c, reals);
       channels.append(std::move(c));
     }
     g["channels"] = std::move(channels);
     groups.append(std::move(g));
   }
   Json::Value root;
+  AddServerTime(root, reals);
   root["groups"] = std::move(groups);
   return Write(root);
 }
 
-std::string UrlBody(const std::string& url) {
+std::string UrlBody(const std::string& url, RealNumbers reals) {
   Json::Value root;
+  AddServerTime(root, reals);
   root["url"] = url;
   return Write(root);
 }
 
-std::string EpgBody(const std::vector<Programme>& programmes) {
+std::string EpgBody(const std::vector<Programme>& programmes, RealNumbers reals) {
   Json::Value list(Json::arrayValue);
   for (const Programme& programme : programmes) {
     Json::Value p;
@@ -85,9 +104,11 @@ std::string EpgBody(const std::vector<Programme>& programmes) {
     if (!description.empty()) {
       p["pdescr"] = description;
     }
+    AddRating(p, reals);
     list.append(std::move(p));
   }
   Json::Value root;
+  AddServerTime(root, reals);
   root["epg"] = std::move(list);
   return Write(root);
 }

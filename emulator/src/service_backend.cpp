@@ -43,10 +43,11 @@ std::unordered_set<int> IdsOf(const Lineup& lineup) {
 
 ServiceBackend::ServiceBackend(const Lineup& lineup, int64_t fixedNow,
                                std::vector<std::pair<std::string, std::string>> accounts,
-                               std::string sidName)
-    : channelListBody_(ChannelListBody(lineup)),
-      channelIds_(IdsOf(lineup)),
+                               std::string sidName, bool realNumbers)
+    : realNumbers_(realNumbers),
       fixedNow_(fixedNow),
+      channelListBody_(ChannelListBody(lineup, Reals())),
+      channelIds_(IdsOf(lineup)),
       accounts_(std::move(accounts)),
       sidName_(std::move(sidName)),
       sidLength_(kSidLength) {}
@@ -93,12 +94,12 @@ Answer ServiceBackend::Login(const RecordedRequest& request) {
   }
   const std::string sid = tokens_.Hex(sidLength);
   sessions_.Open(sidName, sid);
-  return Json(LoginBody(sid, sidName, *login, Now()));
+  return Json(LoginBody(sid, sidName, *login, Now(), Reals()));
 }
 
 Answer ServiceBackend::Logout(const CookiePairs& cookies) {
   sessions_.Close(cookies);
-  return Json(ResultOkBody());
+  return Json(ResultOkBody(Reals()));
 }
 
 Answer ServiceBackend::GetUrl(const RecordedRequest& request) {
@@ -106,7 +107,12 @@ Answer ServiceBackend::GetUrl(const RecordedRequest& request) {
   if (!FindChannel(request, &id)) {
     return Error(kErrorChannelNotFound, "Channel not found");
   }
-  return Json(UrlBody(StreamUrlFor(id, tokens_.Hex(kStreamTokenLength))));
+  const std::string url = StreamUrlFor(id, tokens_.Hex(kStreamTokenLength));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    streamUrlsGiven_.push_back(url);
+  }
+  return Json(UrlBody(url, Reals()));
 }
 
 Answer ServiceBackend::Epg(const RecordedRequest& request) {
@@ -119,9 +125,9 @@ Answer ServiceBackend::Epg(const RecordedRequest& request) {
   const int64_t day = code ? ParseDayCode(*code).value_or(INT64_MIN) : INT64_MIN;
   // Malformed days and days beyond the horizon both get an empty list.
   if (day < today - kGuideHorizonDays || day > today + kGuideHorizonDays) {
-    return Json(EpgBody({}));
+    return Json(EpgBody({}, Reals()));
   }
-  return Json(EpgBody(GuideForDate(id, day * kSecondsPerDay)));
+  return Json(EpgBody(GuideForDate(id, day * kSecondsPerDay), Reals()));
 }
 
 bool ServiceBackend::FindChannel(const RecordedRequest& request, int* id) const {
@@ -173,5 +179,10 @@ void ServiceBackend::SetSidLength(size_t length) {
 void ServiceBackend::ExpireSessions() { sessions_.CloseAll(); }
 
 size_t ServiceBackend::LiveSessions() const { return sessions_.Count(); }
+
+std::vector<std::string> ServiceBackend::StreamUrlsGiven() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return streamUrlsGiven_;
+}
 
 }  // namespace emulator

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "api_json.h"
 #include "emulator/service_emulator.h"
 #include "random_tokens.h"
 #include "session_store.h"
@@ -19,7 +20,7 @@ class ServiceBackend {
  public:
   ServiceBackend(const Lineup& lineup, int64_t fixedNow,
                  std::vector<std::pair<std::string, std::string>> accounts,
-                 std::string sidName);
+                 std::string sidName, bool realNumbers = false);
 
   Answer Handle(const RecordedRequest& request);
 
@@ -29,6 +30,7 @@ class ServiceBackend {
   void SetSidLength(size_t length);
   void ExpireSessions();
   size_t LiveSessions() const;
+  std::vector<std::string> StreamUrlsGiven() const;
 
  private:
   Answer Login(const RecordedRequest& request);
@@ -37,10 +39,12 @@ class ServiceBackend {
   Answer Epg(const RecordedRequest& request);
   bool FindChannel(const RecordedRequest& request, int* id) const;
   int64_t Now() const;
+  RealNumbers Reals() const { return {realNumbers_, Now()}; }
 
+  const bool realNumbers_;
+  const int64_t fixedNow_;
   const std::string channelListBody_;  // the line-up never changes, so render it once
   const std::unordered_set<int> channelIds_;
-  const int64_t fixedNow_;
 
   mutable std::mutex mutex_;  // guards the members up to sessions_
   std::vector<std::pair<std::string, std::string>> accounts_;
@@ -48,6 +52,7 @@ class ServiceBackend {
   bool growingSidNames_ = false;
   uint64_t growingLogins_ = 0;  // the successful logins that got a growing name
   size_t sidLength_;
+  std::vector<std::string> streamUrlsGiven_;
 
   SessionStore sessions_;
   RandomTokens tokens_;

@@ -49,7 +49,7 @@ class ServiceEmulator::Impl {
       : lineup_(std::move(options.lineup)),
         threads_(options.threads),
         backend_(lineup_, options.now, std::move(options.accounts),
-                 std::move(options.sidName)) {}
+                 std::move(options.sidName), options.realNumbers) {}
 
   ~Impl() { Stop(); }
 
@@ -233,5 +233,9 @@ void ServiceEmulator::SetRequestObserver(std::function<void(const RecordedReques
 }
 
 const Lineup& ServiceEmulator::GetLineup() const { return impl_->lineup_; }
+
+std::vector<std::string> ServiceEmulator::StreamUrlsGiven() const {
+  return impl_->backend_.StreamUrlsGiven();
+}
 
 }  // namespace emulator

@@ -179,6 +179,7 @@ TEST_F(EmulatorTest, StreamUrlsAndGuide) {
   EXPECT_EQ(cookie.find(token), std::string::npos);
   EXPECT_EQ(url.substr(url.find(' ')), " :http-caching=1200 :no-dvb");
   EXPECT_EQ(CallJson("get_url", "cid=99999", cookie)["error"]["code"].asInt(), 13);
+  EXPECT_EQ(service_.StreamUrlsGiven(), std::vector<std::string>{url});
 
   const Json::Value epg = CallJson("epg", "cid=101&day=" + DayCode(kNow), cookie)["epg"];
   const auto expected = GuideForDate(101, kNow);
@@ -200,6 +201,50 @@ TEST_F(EmulatorTest, StreamUrlsAndGuide) {
         << c.day;
   }
   EXPECT_EQ(CallJson("epg", "cid=7&day=" + DayCode(kNow), cookie)["error"]["code"].asInt(), 13);
+}
+
+TEST(EmulatorRealNumbersTest, IgnoredMembersCarryRealNumbersOnlyWhenAsked) {
+  for (const bool on : {false, true}) {
+    ServiceEmulator::Options options;
+    options.now = kNow;
+    options.threads = 4;
+    options.realNumbers = on;
+    ServiceEmulator service(options);
+    httplib::Client client("127.0.0.1", service.Start());
+    client.set_read_timeout(5, 0);
+    auto get = [&client](const std::string& path, const std::string& cookie) {
+      httplib::Headers headers;
+      if (!cookie.empty()) headers.emplace("Cookie", cookie);
+      auto result = client.Get(("/v2.0/json/" + path).c_str(), headers);
+      return result ? result->body : std::string();
+    };
+    const std::string loginBody = get("login?login=demo&pass=demo", "");
+    const Json::Value login = Parse(loginBody);
+    const std::string cookie = login["sid_name"].asString() + "=" + login["sid"].asString();
+    const Json::Value list = Parse(get("channel_list", cookie));
+    const Json::Value epg = Parse(get("epg?cid=101&day=" + DayCode(kNow), cookie));
+    const Json::Value url = Parse(get("get_url?cid=101", cookie));
+    for (const Json::Value* answer : {&login, &list, &epg, &url}) {
+      EXPECT_EQ(answer->isMember("servertime"), on);
+      if (on) {
+        EXPECT_TRUE((*answer)["servertime"].isDouble());
+        EXPECT_DOUBLE_EQ((*answer)["servertime"].asDouble(), kNow + 0.25);
+      }
+    }
+    EXPECT_EQ(loginBody.find("\"servertime\":1705320000.25") != std::string::npos, on);
+    ASSERT_FALSE(list["groups"].empty());
+    for (const Json::Value& group : list["groups"]) {
+      for (const Json::Value& channel : group["channels"]) {
+        EXPECT_EQ(channel.isMember("rating"), on);
+        if (on) EXPECT_DOUBLE_EQ(channel["rating"].asDouble(), 4.5);
+      }
+    }
+    ASSERT_FALSE(epg["epg"].empty());
+    for (const Json::Value& entry : epg["epg"]) {
+      EXPECT_EQ(entry.isMember("rating"), on);
+      if (on) EXPECT_DOUBLE_EQ(entry["rating"].asDouble(), 4.5);
+    }
+  }
 }
 
 TEST_F(EmulatorTest, FaultsReachTheClient) {

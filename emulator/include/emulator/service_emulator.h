@@ -75,6 +75,10 @@ class ServiceEmulator {
     std::vector<std::pair<std::string, std::string>> accounts = {{"demo", "demo"}};
     std::string sidName = "DTVSID";
     int threads = 64;  // server worker threads
+    // Real numbers in members a client ignores: "servertime": <now>.25 at the top of every
+    // answer but errors, "rating": 4.5 in every channel and guide entry. A reader that
+    // follows a decimal-comma locale refuses such answers whole.
+    bool realNumbers = false;
   };
 
   ServiceEmulator();
@@ -132,6 +136,8 @@ class ServiceEmulator {
   // Called on the server thread for every request as it arrives, before it is answered.
   void SetRequestObserver(std::function<void(const RecordedRequest&)> observer);
   const Lineup& GetLineup() const;
+  // The URL of every "get_url" answer given so far, in the service's own notation, oldest first.
+  std::vector<std::string> StreamUrlsGiven() const;
 
  private:
   class Impl;
