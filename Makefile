@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc)
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 8 ] && n=8; echo $$n)
 CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev zip unzip kodi-addons-dev
+           libgtest-dev libbenchmark-dev unzip kodi-addons-dev
 # The real Kodi 20 the Kodi add-on's test runs in: headless on Xvfb with software GL, and
 # localedef for the German run.
 KODI_PACKAGES = kodi xvfb libgl1-mesa-dri locales

@@ -1,7 +1,7 @@
 # Lays the add-on folder out afresh and zips it.
 # -D STAGE=dir -D ADDON_ID=pvr.dunelo -D ADDON_DIR=built add-on folder -D FILES=a|b (relative to it)
-# -D STRIP=strip program or empty -D ZIP=zip program -D OUTPUT=file.zip
-foreach(variable STAGE ADDON_ID ADDON_DIR FILES ZIP OUTPUT)
+# -D STRIP=strip program or empty -D OUTPUT=file.zip
+foreach(variable STAGE ADDON_ID ADDON_DIR FILES OUTPUT)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "make_zip.cmake needs -D ${variable}=...")
   endif()
@@ -12,7 +12,8 @@ string(REPLACE "|" ";" FILES "${FILES}")
 # A stale stage or archive would leave files in the package that no longer belong there,
 # and packages of other versions beside it would leave doubt about which one is current.
 get_filename_component(output_directory "${OUTPUT}" DIRECTORY)
-file(GLOB stale "${output_directory}/${ADDON_ID}-*.zip")
+file(GLOB stale "${output_directory}/${ADDON_ID}-*-linux-*.zip")
+list(FILTER stale EXCLUDE REGEX "-kodi[0-9]+-")  # the Kodi 20 package is another one
 file(REMOVE_RECURSE "${STAGE}" ${stale})
 foreach(file IN LISTS FILES)
   get_filename_component(directory "${STAGE}/${ADDON_ID}/${file}" DIRECTORY)
@@ -28,7 +29,9 @@ if(STRIP AND DEFINED LIBRARY)
 endif()
 
 file(MAKE_DIRECTORY "${output_directory}")
-execute_process(COMMAND "${ZIP}" -q -r -X "${OUTPUT}" "${ADDON_ID}" WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE zipped)
+# The one folder, with every file and folder below it, as XBMC's installer expects.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUTPUT}" --format=zip "${ADDON_ID}"
+                WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE zipped)
 if(NOT zipped EQUAL 0)
-  message(FATAL_ERROR "zip failed for ${OUTPUT}")
+  message(FATAL_ERROR "cannot write ${OUTPUT}")
 endif()

@@ -12,20 +12,33 @@ fi
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)/fuzz
-targets=(fuzz_login_answer fuzz_error_envelope fuzz_channel_list fuzz_stream_url fuzz_day_list)
+# The build lists its targets, each with the folder of its seeds.
+list=$build/fuzz/targets.txt
+if [ ! -f "$list" ]; then
+  echo "$list is missing: configure $build with -DDUNELO_FUZZ=ON and build its 'fuzzers' target" >&2
+  exit 2
+fi
+targets=()
+declare -A seeds_of
+while read -r target seeds; do
+  [ -n "$target" ] || continue
+  targets+=("$target")
+  seeds_of[$target]=$seeds
+done <"$list"
 export UBSAN_OPTIONS=print_stacktrace=1
 
 declare -A pids
 for target in "${targets[@]}"; do
   binary=$build/fuzz/$target
-  if [ ! -x "$binary" ] || [ ! -d "$build/fuzz-corpus/$target" ]; then
+  seeds=$build/fuzz-corpus/${seeds_of[$target]}
+  if [ ! -x "$binary" ] || [ ! -d "$seeds" ]; then
     echo "$binary or its seeds are missing: build the 'fuzzers' target of $build" >&2
     exit 2
   fi
   work=$build/fuzz-work/$target
   crashes=$build/fuzz-crashes/$target
   mkdir -p "$work" "$crashes" "$build/fuzz-logs"
-  cp -n "$build/fuzz-corpus/$target/"* "$work/" 2>/dev/null || true
+  cp -n "$seeds/"* "$work/" 2>/dev/null || true
   "$binary" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
     -dict="$source_dir/answers.dict" -artifact_prefix="$crashes/" \
     "$work" "$source_dir/regressions/$target" >"$build/fuzz-logs/$target.log" 2>&1 &
