@@ -18,8 +18,11 @@ PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-
 KODI_PACKAGES = kodi xvfb libgl1-mesa-dri locales
 # libFuzzer comes with clang's runtime; llvm brings the symbolizer for readable reports.
 FUZZ_PACKAGES = clang libclang-rt-14-dev llvm
+FORMAT_PACKAGES = clang-format
+# Every C++ file of the checkout, new ones included.
+SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
-.PHONY: all deps kodi-deps fuzz-deps build test test-plain test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package clean
+.PHONY: all deps kodi-deps fuzz-deps build test test-plain test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package format format-check clean
 
 all: build
 
@@ -82,6 +85,14 @@ package: build
 bench: build kodi-deps
 	$(BUILD)/bench/reader_bench
 	DUNELO_BENCH_COMMAND="make bench" $(BUILD)/bench/addon_bench
+
+format:
+	@scripts/ensure-packages.sh $(FORMAT_PACKAGES)
+	clang-format -i $(SOURCES)
+
+format-check:
+	@scripts/ensure-packages.sh $(FORMAT_PACKAGES)
+	clang-format --dry-run --Werror $(SOURCES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) dist

@@ -86,3 +86,7 @@ heading "pvrhost grid --group News: the next three hours"
 host grid --group News
 
 printf '\nMore: %s --help\n' "$pvrhost"
+printf '\nTo try the add-on in a media centre without an account, start the emulator and the\n'
+printf 'media centre with it as the HTTP proxy, then enter demo / demo as login and password:\n'
+printf '  %s --port 8080\n' "$emulator"
+printf '  http_proxy=http://127.0.0.1:8080 xbmc     # or: http_proxy=http://127.0.0.1:8080 kodi\n'

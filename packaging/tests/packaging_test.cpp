@@ -57,7 +57,8 @@ class TemporaryDirectory {
 };
 
 const std::set<std::string> kDataFiles = {"addon.xml", "icon.png", "changelog.txt", "resources/settings.xml",
-                                          "resources/language/English/strings.po"};
+                                          "resources/language/English/strings.po",
+                                          "resources/language/English/strings.xml"};
 
 class ZipTest : public ::testing::Test {
  protected:
