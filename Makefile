@@ -12,7 +12,8 @@ JOBS ?= $(shell nproc)
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 8 ] && n=8; echo $$n)
 CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
-           libgtest-dev libbenchmark-dev unzip kodi-addons-dev
+           libgtest-dev libbenchmark-dev unzip kodi-addons-dev libtinyxml2-dev libutf8proc-dev \
+           libxml2-utils
 # The real Kodi 20 the Kodi add-on's test runs in: headless on Xvfb with software GL, and
 # localedef for the German run.
 KODI_PACKAGES = kodi xvfb libgl1-mesa-dri locales
@@ -85,6 +86,8 @@ package: build
 bench: build kodi-deps
 	$(BUILD)/bench/reader_bench
 	DUNELO_BENCH_COMMAND="make bench" $(BUILD)/bench/addon_bench
+	@if [ -x $(BUILD)/bench/kodi/kodi_guide_bench ]; then $(BUILD)/bench/kodi/kodi_guide_bench; \
+	 else echo "Guide in the real Kodi 20: skipped, the Kodi add-on is not built (kodi-addons-dev)"; fi
 
 format:
 	@scripts/ensure-packages.sh $(FORMAT_PACKAGES)

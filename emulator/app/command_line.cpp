@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
 
@@ -72,70 +74,189 @@ std::string Wrapped(const std::string& words, size_t indent, size_t width) {
   return out + line + "\n";
 }
 
+// Values of the options without a short form, beyond every character.
+enum LongOnly : int {
+  kVersion = 256,
+  kPort,
+  kBind,
+  kLineup,
+  kChannels,
+  kAccount,
+  kNow,
+  kRoundTrip,
+  kPortFile,
+  kSidName,
+  kGrowingSidNames,
+  kSidLength,
+  kFault,
+  kStall,
+  kTrickleInterval,
+  kTrickleDuration,
+  kFirstByteDelay,
+  kRedirectTarget,
+  kRedirectPort,
+};
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"port", required_argument, nullptr, kPort},
+    {"bind", required_argument, nullptr, kBind},
+    {"lineup", required_argument, nullptr, kLineup},
+    {"channels", required_argument, nullptr, kChannels},
+    {"account", required_argument, nullptr, kAccount},
+    {"now", required_argument, nullptr, kNow},
+    {"round-trip", required_argument, nullptr, kRoundTrip},
+    {"port-file", required_argument, nullptr, kPortFile},
+    {"sid-name", required_argument, nullptr, kSidName},
+    {"growing-sid-names", no_argument, nullptr, kGrowingSidNames},
+    {"sid-length", required_argument, nullptr, kSidLength},
+    {"fault", required_argument, nullptr, kFault},
+    {"stall", required_argument, nullptr, kStall},
+    {"trickle-interval", required_argument, nullptr, kTrickleInterval},
+    {"trickle-duration", required_argument, nullptr, kTrickleDuration},
+    {"first-byte-delay", required_argument, nullptr, kFirstByteDelay},
+    {"redirect-target", required_argument, nullptr, kRedirectTarget},
+    {"redirect-port", required_argument, nullptr, kRedirectPort},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "--port" for kPort, "-h" for 'h'.
+std::string OptionName(int id) {
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (o->val == id) {
+      return std::string("--") + o->name;
+    }
+  }
+  return std::string("-") + static_cast<char>(id);
+}
+
+// What getopt_long refused: `id` is the option it recognised (given a value it takes
+// none) or a short option it does not know, 0 for a long one it does not know or
+// cannot tell from another by the given prefix. Only the option's name is echoed,
+// never its value: that might be a password.
+UsageError RefusedOption(int id, const std::string& argument) {
+  if (id != 0 && argument.compare(0, 2, "--") == 0) {
+    return UsageError(OptionName(id) + " takes no value");
+  }
+  if (id != 0) {
+    return UsageError(std::string("unknown option '-") + static_cast<char>(id) + "'");
+  }
+  const std::string name = argument.substr(0, argument.find('='));
+  std::string candidates;
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    const std::string known = std::string("--") + o->name;
+    if (name.size() > 2 && known.compare(0, name.size(), name) == 0) {
+      candidates += (candidates.empty() ? "" : ", ") + known;
+    }
+  }
+  if (!candidates.empty()) {
+    return UsageError("ambiguous option '" + name + "': " + candidates + "?");
+  }
+  return UsageError("unknown option '" + name + "'");
+}
+
 }  // namespace
 
 ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
+  // getopt_long wants a mutable argv with the program name first; it reorders the
+  // pointers, never the strings.
+  std::vector<std::string> words;
+  words.reserve(args.size() + 1);
+  words.push_back("dunelo-emulator");
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   ProgramOptions options;
   bool channelsGiven = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      return options;
+  optind = 0;  // 0, not 1: also forgets the state of an earlier parse
+  opterr = 0;  // the messages below say it better, and name no password
+  for (;;) {
+    const int id = getopt_long(argc, argv.data(), ":h", kLongOptions, nullptr);
+    if (id == -1) {
+      break;
     }
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) {
-        throw UsageError(arg + " needs a value");
-      }
-      return args[++i];
-    };
-    if (arg == "--port") {
-      options.port = ParseNumber<int>(arg, value(), 0, 65535);
-    } else if (arg == "--bind") {
-      options.bindAddress = value();
-    } else if (arg == "--lineup") {
-      const std::string& name = value();
-      if (name != "standard" && name != "large") {
-        throw UsageError("--lineup is 'standard' or 'large', not '" + name + "'");
-      }
-      options.largeLineup = name == "large";
-    } else if (arg == "--channels") {
-      options.channels = ParseNumber<int>(arg, value(), 1, 1000000);
-      channelsGiven = true;
-    } else if (arg == "--account") {
-      options.accounts.push_back(ParseAccount(value()));
-    } else if (arg == "--now") {
-      options.now = ParseNumber<int64_t>(arg, value(), 0, INT64_C(253402300799));
-    } else if (arg == "--round-trip") {
-      options.roundTripMicroseconds = ParseNumber<int64_t>(arg, value(), 0, 60000000);
-    } else if (arg == "--port-file") {
-      options.portFile = value();
-    } else if (arg == "--sid-name") {
-      options.sidName = value();
-      if (options.sidName.empty()) {
-        throw UsageError("--sid-name needs a name");
-      }
-    } else if (arg == "--growing-sid-names") {
-      options.growingSidNames = true;
-    } else if (arg == "--sid-length") {
-      options.sidLength = ParseNumber<std::size_t>(arg, value(), 1, 1000000);
-    } else if (arg == "--fault") {
-      options.faults.push_back(ParseFault(value()));
-    } else if (arg == "--stall") {
-      options.stall = ParseMilliseconds(arg, value());
-    } else if (arg == "--trickle-interval") {
-      options.trickleInterval = ParseMilliseconds(arg, value());
-    } else if (arg == "--trickle-duration") {
-      options.trickleDuration = ParseMilliseconds(arg, value());
-    } else if (arg == "--first-byte-delay") {
-      options.firstByteDelay = ParseMilliseconds(arg, value());
-    } else if (arg == "--redirect-target") {
-      options.redirectTarget = value();
-    } else if (arg == "--redirect-port") {
-      options.redirectPort = ParseNumber<int>(arg, value(), 1, 65535);
-    } else {
-      throw UsageError("unknown option '" + arg + "'");
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (id) {
+      case 'h':
+        options.help = true;
+        return options;
+      case kVersion:
+        options.version = true;
+        return options;
+      case kPort:
+        options.port = ParseNumber<int>("--port", value, 0, 65535);
+        break;
+      case kBind:
+        options.bindAddress = value;
+        break;
+      case kLineup:
+        if (value != "standard" && value != "large") {
+          throw UsageError("--lineup is 'standard' or 'large', not '" + value + "'");
+        }
+        options.largeLineup = value == "large";
+        break;
+      case kChannels:
+        options.channels = ParseNumber<int>("--channels", value, 1, 1000000);
+        channelsGiven = true;
+        break;
+      case kAccount:
+        options.accounts.push_back(ParseAccount(value));
+        break;
+      case kNow:
+        options.now = ParseNumber<int64_t>("--now", value, 0, INT64_C(253402300799));
+        break;
+      case kRoundTrip:
+        options.roundTripMicroseconds = ParseNumber<int64_t>("--round-trip", value, 0, 60000000);
+        break;
+      case kPortFile:
+        options.portFile = value;
+        break;
+      case kSidName:
+        if (value.empty()) {
+          throw UsageError("--sid-name needs a name");
+        }
+        options.sidName = value;
+        break;
+      case kGrowingSidNames:
+        options.growingSidNames = true;
+        break;
+      case kSidLength:
+        options.sidLength = ParseNumber<std::size_t>("--sid-length", value, 1, 1000000);
+        break;
+      case kFault:
+        options.faults.push_back(ParseFault(value));
+        break;
+      case kStall:
+        options.stall = ParseMilliseconds("--stall", value);
+        break;
+      case kTrickleInterval:
+        options.trickleInterval = ParseMilliseconds("--trickle-interval", value);
+        break;
+      case kTrickleDuration:
+        options.trickleDuration = ParseMilliseconds("--trickle-duration", value);
+        break;
+      case kFirstByteDelay:
+        options.firstByteDelay = ParseMilliseconds("--first-byte-delay", value);
+        break;
+      case kRedirectTarget:
+        options.redirectTarget = value;
+        break;
+      case kRedirectPort:
+        options.redirectPort = ParseNumber<int>("--redirect-port", value, 1, 65535);
+        break;
+      case ':':
+        throw UsageError(OptionName(optopt) + " needs a value");
+      default:
+        throw RefusedOption(optopt, argv[static_cast<std::size_t>(optind - 1)]);
     }
+  }
+  if (optind < argc) {
+    throw UsageError("unexpected argument '" + std::string(argv[static_cast<std::size_t>(optind)]) +
+                     "'");
   }
   if (channelsGiven && !options.largeLineup) {
     throw UsageError("--channels only applies to --lineup large");
@@ -151,10 +272,16 @@ std::string UsageText(const std::string& program) {
          "       [--fault NAME[:COUNT[:FUNCTION]]]... [--stall MS] [--trickle-interval MS]\n"
          "       [--trickle-duration MS] [--first-byte-delay MS] [--redirect-target URL]\n"
          "       [--redirect-port N]\n"
+         "       " +
+         program +
+         " --help | --version\n"
          "\n"
          "Serves the Dunelo.TV JSON API until SIGINT or SIGTERM. Point a client at it\n"
-         "as an HTTP proxy, or at http://ADDR:PORT/v2.0/json/ directly.\n"
+         "as an HTTP proxy, or at http://ADDR:PORT/v2.0/json/ directly. A value follows\n"
+         "its option as '--port 8080' or '--port=8080'; a port in use is refused.\n"
          "\n"
+         "  -h, --help        show this text and exit\n"
+         "  --version         show the emulator's version and exit\n"
          "  --port N          port to listen on (default 0: any free port)\n"
          "  --bind ADDR       address to listen on (default 127.0.0.1)\n"
          "  --lineup NAME     'standard' (a few hundred channels) or 'large'\n"

@@ -38,6 +38,7 @@ struct ProgramOptions {
   std::string redirectTarget;  // empty: the emulator's default
   std::optional<int> redirectPort;
   bool help = false;
+  bool version = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -45,7 +46,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError with a message fit for the user (never echoing a password).
+// The arguments after the program name, read as getopt_long reads them: "--opt value",
+// "--opt=value", unambiguous prefixes of long options, "--" to end the options (the
+// emulator takes no other arguments). Throws UsageError with a message fit for the
+// user (never echoing a password).
 ProgramOptions ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText(const std::string& program);

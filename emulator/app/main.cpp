@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "emulator/service_emulator.h"
+#include "version.h"
 
 namespace {
 
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << emulator_app::UsageText(program);
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "dunelo-emulator " << DUNELO_VERSION << "\n";
     return 0;
   }
 

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -49,8 +50,12 @@ int HttpListener::Start(const std::string& address, int port, int threads, Handl
   server->set_keep_alive_max_count(kKeepAliveRequests);
   server->set_tcp_nodelay(true);
   socket_t listening = INVALID_SOCKET;
+  // Not the library's defaults: SO_REUSEPORT would let a second emulator share a port
+  // that is taken and split its clients with the first. SO_REUSEADDR alone only lets a
+  // restarted one bind beside connections still in TIME_WAIT.
   server->set_socket_options([&listening](socket_t sock) {
-    httplib::default_socket_options(sock);
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listening = sock;
   });
   auto serve = [this, handler = std::move(handler)](const httplib::Request& request,
@@ -79,7 +84,9 @@ int HttpListener::Start(const std::string& address, int port, int threads, Handl
   const int bound = port == 0 ? server->bind_to_any_port(address)
                               : (server->bind_to_port(address, port) ? port : -1);
   if (bound <= 0) {
-    throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));
+    const bool taken = errno == EADDRINUSE;
+    throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) +
+                             (taken ? ": the port is already in use" : ""));
   }
   // The library listens with a backlog of 5; dozens of clients connecting at
   // once would see refused or stalled connects.

@@ -57,5 +57,66 @@ TEST(CommandLineTest, RefusesMalformedFaultsAndNumbers) {
   }
 }
 
+struct AcceptedCase {
+  std::vector<std::string> args;
+  int port;
+  bool largeLineup;
+  std::string sidName;
+};
+
+TEST(CommandLineTest, ReadsOptionsAsGetoptLongDoes) {
+  const AcceptedCase cases[] = {
+      {{"--port", "8080"}, 8080, false, ""},
+      {{"--port=8080"}, 8080, false, ""},
+      {{"--port=8080", "--"}, 8080, false, ""},
+      {{"--lin=large", "--sid-n=X"}, 0, true, "X"},  // unambiguous prefixes
+      {{"--sid-name=a=b", "--lineup", "standard"}, 0, false, "a=b"},
+      {{}, 0, false, ""},
+  };
+  for (const AcceptedCase& c : cases) {
+    const ProgramOptions options = ParseCommandLine(c.args);
+    EXPECT_EQ(c.port, options.port) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(c.largeLineup, options.largeLineup) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(c.sidName, options.sidName) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_TRUE(ParseCommandLine({"--version", "--bogus"}).version);
+  EXPECT_TRUE(ParseCommandLine({"-h"}).help);
+  EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+  const ProgramOptions account = ParseCommandLine({"--account=me:pa:ss"});
+  ASSERT_EQ(1u, account.accounts.size());
+  EXPECT_EQ("pa:ss", account.accounts[0].second);
+}
+
+struct RefusedCase {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST(CommandLineTest, SaysWhatIsWrongWithoutEchoingValues) {
+  const RefusedCase cases[] = {
+      {{"--port"}, "--port needs a value"},
+      {{"--port="}, "--port needs a number from 0 to 65535, not ''"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--pasword=secret"}, "unknown option '--pasword'"},
+      {{"--sid"}, "ambiguous option '--sid': --sid-name, --sid-length?"},
+      {{"--growing-sid-names=yes"}, "--growing-sid-names takes no value"},
+      {{"--version=2"}, "--version takes no value"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"stray"}, "unexpected argument 'stray'"},
+      {{"--", "--port=1"}, "unexpected argument '--port=1'"},
+      {{"--account=nopassword"}, "--account needs LOGIN:PASSWORD"},
+      {{"--channels=5"}, "--channels only applies to --lineup large"},
+  };
+  for (const RefusedCase& c : cases) {
+    try {
+      ParseCommandLine(c.args);
+      ADD_FAILURE() << "accepted " << ::testing::PrintToString(c.args);
+    } catch (const UsageError& error) {
+      EXPECT_EQ(c.message, error.what()) << ::testing::PrintToString(c.args);
+      EXPECT_EQ(std::string::npos, std::string(error.what()).find("secret"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace emulator_app

@@ -236,13 +236,17 @@ TEST(EmulatorRealNumbersTest, IgnoredMembersCarryRealNumbersOnlyWhenAsked) {
     for (const Json::Value& group : list["groups"]) {
       for (const Json::Value& channel : group["channels"]) {
         EXPECT_EQ(channel.isMember("rating"), on);
-        if (on) EXPECT_DOUBLE_EQ(channel["rating"].asDouble(), 4.5);
+        if (on) {
+          EXPECT_DOUBLE_EQ(channel["rating"].asDouble(), 4.5);
+        }
       }
     }
     ASSERT_FALSE(epg["epg"].empty());
     for (const Json::Value& entry : epg["epg"]) {
       EXPECT_EQ(entry.isMember("rating"), on);
-      if (on) EXPECT_DOUBLE_EQ(entry["rating"].asDouble(), 4.5);
+      if (on) {
+        EXPECT_DOUBLE_EQ(entry["rating"].asDouble(), 4.5);
+      }
     }
   }
 }

@@ -17,7 +17,7 @@ Fn EntryPoint(const SharedLibrary& library, const char* name) {
 }  // namespace
 
 AddonLibrary::AddonLibrary(const std::string& path)
-    : library_(path, RTLD_NOW | RTLD_LOCAL),
+    : library_(path, RTLD_LAZY),
       create_(EntryPoint<ADDON_CreateFn>(library_, "ADDON_Create")),
       stop_(EntryPoint<ADDON_StopFn>(library_, "ADDON_Stop")),
       destroy_(EntryPoint<ADDON_DestroyFn>(library_, "ADDON_Destroy")),

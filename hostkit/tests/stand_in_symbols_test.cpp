@@ -27,7 +27,8 @@ const std::vector<std::string> kPvrSymbols = {
     "PVR_add_menu_hook",        "PVR_recording",
     "PVR_trigger_timer_update", "PVR_trigger_recording_update",
     "PVR_trigger_channel_update", "PVR_trigger_channel_groups_update",
-    "PVR_trigger_epg_update",   "PVR_transfer_channel_group",
+    "PVR_trigger_epg_update",   "PVR_free_demux_packet",
+    "PVR_allocate_demux_packet", "PVR_transfer_channel_group",
     "PVR_transfer_channel_group_member"};
 
 struct HelperCase {
@@ -54,7 +55,7 @@ TEST(StandInSymbols, EachHelperResolvesItsListAndLacksOnlyWhatItShould) {
       {"broken pvr", PvrHelperPath(broken), WithoutLast(kPvrSymbols), {"PVR_transfer_channel_group_member"}},
   };
   ASSERT_EQ(kAddonSymbols.size(), 28u);
-  ASSERT_EQ(kPvrSymbols.size(), 15u);
+  ASSERT_EQ(kPvrSymbols.size(), 17u);
   for (const HelperCase& helper : cases) {
     SCOPED_TRACE(helper.label);
     hostkit::SharedLibrary library(helper.path, RTLD_LAZY);

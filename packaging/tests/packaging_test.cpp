@@ -14,12 +14,10 @@
 
 #include "hostkit/addon_library.h"
 #include "po_strings.h"
-#include "xml_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pvrhost::XmlElement;
 
 const std::string kAddon = PACKAGE_ADDON_ID;
 
@@ -33,10 +31,28 @@ std::string Shell(const std::string& command) {
   if (!pipe) throw std::runtime_error("cannot run " + command);
   std::string output;
   std::array<char, 4096> buffer;
-  for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) output.append(buffer.data(), n);
+  for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
+    output.append(buffer.data(), n);
   const int status = pclose(pipe.release());
   if (status != 0) throw std::runtime_error(command + " failed:\n" + output);
   return output;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The add-on's XML is read with xmllint, a reader independent of the one pvrhost reads
+// it with: a fault in that reader cannot hide a fault in the file.
+void CheckWellFormed(const fs::path& file) { Shell("xmllint --noout " + Quoted(file.string())); }
+
+// The value of an XPath expression, e.g. "string(/addon/@id)" or "count(//import)".
+std::string XPath(const fs::path& file, const std::string& expression) {
+  std::string value = Shell("xmllint --xpath " + Quoted(expression) + " " + Quoted(file.string()));
+  if (!value.empty() && value.back() == '\n') value.pop_back();  // xmllint ends the value with one
+  return value;
 }
 
 class TemporaryDirectory {
@@ -56,7 +72,10 @@ class TemporaryDirectory {
   fs::path path_;
 };
 
-const std::set<std::string> kDataFiles = {"addon.xml", "icon.png", "changelog.txt", "resources/settings.xml",
+const std::set<std::string> kDataFiles = {"addon.xml",
+                                          "icon.png",
+                                          "changelog.txt",
+                                          "resources/settings.xml",
                                           "resources/language/English/strings.po",
                                           "resources/language/English/strings.xml"};
 
@@ -68,7 +87,9 @@ class ZipTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { unpacked_.reset(); }
   static fs::path Folder() { return unpacked_->Path() / kAddon; }
-  static XmlElement Xml(const std::string& file) { return pvrhost::ReadXmlFile((Folder() / file).string()); }
+  static std::string Addon(const std::string& expression) {
+    return XPath(Folder() / "addon.xml", expression);
+  }
 
   static std::unique_ptr<TemporaryDirectory> unpacked_;
 };
@@ -79,55 +100,62 @@ TEST_F(ZipTest, HoldsExactlyTheAddonFolder) {
   std::istringstream lines(Shell("unzip -Z1 '" + std::string(PACKAGE_ZIP) + "'"));
   for (std::string line; std::getline(lines, line);) entries.insert(line);
 
-  std::set<std::string> expected = {kAddon + "/", kAddon + "/resources/", kAddon + "/resources/language/",
-                                    kAddon + "/resources/language/English/", kAddon + "/" + PACKAGE_LIBRARY_NAME};
+  std::set<std::string> expected = {
+      kAddon + "/", kAddon + "/resources/", kAddon + "/resources/language/",
+      kAddon + "/resources/language/English/", kAddon + "/" + PACKAGE_LIBRARY_NAME};
   for (const std::string& file : kDataFiles) expected.insert(kAddon + "/" + file);
   EXPECT_EQ(expected, entries);
 }
 
+TEST_F(ZipTest, ItsXmlIsWellFormedForAnIndependentValidator) {
+  EXPECT_NO_THROW(CheckWellFormed(Folder() / "addon.xml"));
+  EXPECT_NO_THROW(CheckWellFormed(Folder() / "resources/settings.xml"));
+  // The validator does refuse a broken file.
+  TemporaryDirectory scratch;
+  std::ofstream(scratch.Path() / "broken.xml") << "<addon><extension></addon>\n";
+  EXPECT_THROW(CheckWellFormed(scratch.Path() / "broken.xml"), std::runtime_error);
+}
+
 TEST_F(ZipTest, AddonXmlDeclaresAPvrClientWhoseLibraryIsInTheZip) {
-  const XmlElement addon = Xml("addon.xml");
-  ASSERT_EQ("addon", addon.name);
-  EXPECT_EQ(kAddon, addon.Attribute("id"));
-  EXPECT_EQ(PACKAGE_VERSION, addon.Attribute("version"));
-  EXPECT_EQ("Dunelo.TV PVR Client", addon.Attribute("name"));
-  EXPECT_FALSE(addon.Attribute("provider-name").value_or("").empty());
+  EXPECT_EQ("addon", Addon("name(/*)"));
+  EXPECT_EQ(kAddon, Addon("string(/addon/@id)"));
+  EXPECT_EQ(PACKAGE_VERSION, Addon("string(/addon/@version)"));
+  EXPECT_EQ("Dunelo.TV PVR Client", Addon("string(/addon/@name)"));
+  EXPECT_FALSE(Addon("string(/addon/@provider-name)").empty());
 
-  const auto imports = addon.Descendants("import");
-  ASSERT_EQ(1u, imports.size());
-  EXPECT_EQ("xbmc.pvr", imports[0]->Attribute("addon"));
-  EXPECT_EQ("1.6.0", imports[0]->Attribute("version"));
+  ASSERT_EQ("1", Addon("count(//import)"));
+  EXPECT_EQ("xbmc.pvr", Addon("string(//import/@addon)"));
+  EXPECT_EQ("1.6.0", Addon("string(//import/@version)"));
 
-  std::map<std::string, const XmlElement*> extensions;
-  for (const XmlElement* extension : addon.Children("extension")) extensions[extension->Attribute("point").value_or("")] = extension;
-  ASSERT_EQ(1u, extensions.count("xbmc.pvrclient"));
-  const XmlElement& client = *extensions["xbmc.pvrclient"];
-  const std::string library = client.Attribute("library_linux").value_or("");
+  const std::string client = "/addon/extension[@point='xbmc.pvrclient']";
+  ASSERT_EQ("1", Addon("count(" + client + ")"));
+  const std::string library = Addon("string(" + client + "/@library_linux)");
   EXPECT_EQ(PACKAGE_LIBRARY_NAME, library);
-  for (const char* platform : {"library_osx", "library_windx", "library_wingl", "library_android"}) {
-    EXPECT_FALSE(client.Attribute(platform).value_or("").empty()) << platform;
+  for (const char* platform :
+       {"library_osx", "library_windx", "library_wingl", "library_android"}) {
+    EXPECT_FALSE(Addon("string(" + client + "/@" + platform + ")").empty()) << platform;
   }
   // The library loads and has every entry point the host resolves.
   EXPECT_NO_THROW(hostkit::AddonLibrary((Folder() / library).string()));
 
-  ASSERT_EQ(1u, extensions.count("xbmc.addon.metadata"));
-  const XmlElement& metadata = *extensions["xbmc.addon.metadata"];
-  for (const char* element : {"summary", "description", "disclaimer"}) {
-    const auto found = metadata.Children(element);
-    ASSERT_EQ(1u, found.size()) << element;
-    EXPECT_EQ("en", found[0]->Attribute("lang")) << element;
-    EXPECT_FALSE(found[0]->text.empty()) << element;
+  const std::string metadata = "/addon/extension[@point='xbmc.addon.metadata']";
+  ASSERT_EQ("1", Addon("count(" + metadata + ")"));
+  for (const std::string element : {"summary", "description", "disclaimer"}) {
+    ASSERT_EQ("1", Addon("count(" + metadata + "/" + element + ")")) << element;
+    EXPECT_EQ("en", Addon("string(" + metadata + "/" + element + "/@lang)")) << element;
+    EXPECT_FALSE(Addon("string(" + metadata + "/" + element + ")").empty()) << element;
   }
-  ASSERT_EQ(1u, metadata.Children("platform").size());
-  EXPECT_TRUE(metadata.Children("platform")[0]->text == "linux" || metadata.Children("platform")[0]->text == "all");
+  ASSERT_EQ("1", Addon("count(" + metadata + "/platform)"));
+  const std::string platform = Addon("string(" + metadata + "/platform)");
+  EXPECT_TRUE(platform == "linux" || platform == "all") << platform;
 }
 
 TEST_F(ZipTest, SettingsAreLoginAndAHiddenPasswordWithLabelsInTheStrings) {
-  const XmlElement settings = Xml("resources/settings.xml");
-  ASSERT_EQ("settings", settings.name);
-  const auto entries = settings.Descendants("setting");
-  ASSERT_EQ(2u, entries.size());
-  const pvrhost::StringTable strings = pvrhost::ReadPoStrings((Folder() / "resources/language/English/strings.po").string());
+  const fs::path file = Folder() / "resources/settings.xml";
+  ASSERT_EQ("settings", XPath(file, "name(/*)"));
+  ASSERT_EQ("2", XPath(file, "count(//setting)"));
+  const pvrhost::StringTable strings =
+      pvrhost::ReadPoStrings((Folder() / "resources/language/English/strings.po").string());
 
   struct Expected {
     const char* id;
@@ -136,12 +164,16 @@ TEST_F(ZipTest, SettingsAreLoginAndAHiddenPasswordWithLabelsInTheStrings) {
   };
   const Expected expected[] = {{"login", "Login", false}, {"password", "Password", true}};
   for (std::size_t i = 0; i < 2; ++i) {
-    const XmlElement& setting = *entries[i];
-    EXPECT_EQ(expected[i].id, setting.Attribute("id"));
-    EXPECT_EQ("text", setting.Attribute("type"));
-    EXPECT_EQ("", setting.Attribute("default"));
-    EXPECT_EQ(expected[i].hidden, setting.Attribute("option") == "hidden") << expected[i].id;
-    const int label = std::stoi(setting.Attribute("label").value_or("-1"));
+    const std::string setting = "(//setting)[" + std::to_string(i + 1) + "]";
+    auto attribute = [&](const std::string& name) {
+      return XPath(file, "string(" + setting + "/@" + name + ")");
+    };
+    EXPECT_EQ(expected[i].id, attribute("id"));
+    EXPECT_EQ("text", attribute("type"));
+    EXPECT_EQ("1", XPath(file, "count(" + setting + "/@default)")) << expected[i].id;
+    EXPECT_EQ("", attribute("default"));
+    EXPECT_EQ(expected[i].hidden, attribute("option") == "hidden") << expected[i].id;
+    const int label = std::stoi("0" + attribute("label"));
     EXPECT_GE(label, 30000);
     EXPECT_EQ(expected[i].label, strings.count(label) ? strings.at(label) : "") << expected[i].id;
   }
@@ -155,15 +187,46 @@ TEST_F(ZipTest, IconIsA256PixelSquarePng) {
   const std::array<unsigned char, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   EXPECT_TRUE(std::equal(signature.begin(), signature.end(), head.begin()));
   EXPECT_EQ("IHDR", std::string(head.begin() + 12, head.begin() + 16));
-  auto number = [&](std::size_t at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+  auto number = [&](std::size_t at) {
+    return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+  };
   EXPECT_EQ(256, number(16));
   EXPECT_EQ(256, number(20));
 }
 
+// The Kodi 20 add-on's addon.xml, from its zip when one was built, else from its folder
+// in the build; it is filled in by Kodi's build_addon(), not by us.
+TEST(KodiPackageTest, AddonXmlIsWellFormedForAnIndependentValidator) {
+  const std::string zipPrefix = "pvr.dunelo-" + std::string(PACKAGE_VERSION) + "-kodi20-";
+  fs::path zip;
+  std::error_code noDist;
+  for (const auto& entry : fs::directory_iterator(fs::path(PACKAGE_BINARY_DIR) / "dist", noDist)) {
+    if (entry.path().filename().string().rfind(zipPrefix, 0) == 0) zip = entry.path();
+  }
+  const fs::path folder = fs::path(PACKAGE_BINARY_DIR) / "kodi/pvr.dunelo";
+  TemporaryDirectory unpacked;
+  fs::path manifest;
+  if (!zip.empty()) {
+    Shell("unzip -q " + Quoted(zip.string()) + " pvr.dunelo/addon.xml -d " +
+          Quoted(unpacked.Path().string()));
+    manifest = unpacked.Path() / "pvr.dunelo/addon.xml";
+  } else if (fs::is_regular_file(folder / "addon.xml")) {
+    manifest = folder / "addon.xml";
+  } else {
+    GTEST_SKIP() << "the Kodi 20 add-on is not built";
+  }
+  EXPECT_NO_THROW(CheckWellFormed(manifest)) << manifest;
+  EXPECT_EQ("pvr.dunelo", XPath(manifest, "string(/addon/@id)"));
+  EXPECT_EQ(PACKAGE_VERSION, XPath(manifest, "string(/addon/@version)"));
+  EXPECT_EQ("1", XPath(manifest, "count(/addon/extension[@point='kodi.pvrclient'])"));
+}
+
 TEST(InstallTest, LaysOutTheLibraryAndTheDataAsXbmcLooksForThem) {
   TemporaryDirectory prefix;
-  Shell("'" + std::string(PACKAGE_CMAKE) + "' --install '" + PACKAGE_BINARY_DIR + "' --prefix '" + prefix.Path().string() + "'");
-  EXPECT_TRUE(fs::is_regular_file(prefix.Path() / "lib/xbmc/addons" / kAddon / PACKAGE_LIBRARY_NAME));
+  Shell("'" + std::string(PACKAGE_CMAKE) + "' --install '" + PACKAGE_BINARY_DIR + "' --prefix '" +
+        prefix.Path().string() + "'");
+  EXPECT_TRUE(
+      fs::is_regular_file(prefix.Path() / "lib/xbmc/addons" / kAddon / PACKAGE_LIBRARY_NAME));
   for (const std::string& file : kDataFiles) {
     EXPECT_TRUE(fs::is_regular_file(prefix.Path() / "share/xbmc/addons" / kAddon / file)) << file;
   }

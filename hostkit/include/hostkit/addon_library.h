@@ -1,5 +1,6 @@
-// A PVR add-on loaded the way XBMC loads it: by path, its nine entry points
-// resolved by name, its function table fetched once.
+// A PVR add-on loaded the way XBMC loads it: by path with lazy binding (a function
+// the add-on never calls need not exist), its nine entry points resolved by name,
+// its function table fetched once.
 #pragma once
 
 #include <string>

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "xml_reader.h"
 
 namespace pvrhost {
@@ -20,6 +23,14 @@ bool Exists(const std::string& path) {
 std::string StripSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// dlopen searches the library path for a name without a slash, and XBMC hands an
+// add-on its folder as an absolute path: relative paths are made absolute here.
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : StripSlashes(absolute.lexically_normal().string());
 }
 
 std::string DirectoryOf(const std::string& file) {
@@ -59,8 +70,9 @@ void ReadManifest(const std::string& manifest, bool needLibrary, AddonFolder& ad
 }  // namespace
 
 AddonFolder LocateAddon(const std::string& path) {
+  if (path.empty()) throw AddonFolderError("no path given");
   AddonFolder addon;
-  const std::string cleaned = StripSlashes(path);
+  const std::string cleaned = Absolute(path);
   const bool isFolder = IsDirectory(cleaned);
   addon.folder = isFolder ? cleaned : DirectoryOf(cleaned);
   addon.library = isFolder ? std::string() : cleaned;

@@ -21,7 +21,8 @@ struct AddonFolder {
 
 // `path` is an add-on folder whose addon.xml names the library (library_linux of
 // the xbmc.pvrclient extension), or the library file itself, whose folder may hold
-// an addon.xml. Throws AddonFolderError when a folder has no usable addon.xml.
+// an addon.xml. Both paths come out absolute. Throws AddonFolderError when a folder
+// has no usable addon.xml.
 AddonFolder LocateAddon(const std::string& path);
 
 }  // namespace pvrhost

@@ -1,7 +1,10 @@
-// One add-on from load to ADDON_Destroy, started the way XBMC starts it, and
-// the calls the commands make, each collecting its transfers in its own sink.
+// One add-on from load to ADDON_Destroy, started the way XBMC 12 starts it, and
+// the calls the commands make, each collecting its transfers in its own sink. As
+// XBMC does, a call the add-on's capabilities rule out is not made, and an answer of
+// PVR_ERROR_NOT_IMPLEMENTED means "none", not a failure.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +14,7 @@
 #include "console_host.h"
 #include "host/pvr_api.h"
 #include "hostkit/addon_library.h"
+#include "settings_handover.h"
 #include "transfer_sink.h"
 
 namespace pvrhost {
@@ -36,10 +40,24 @@ struct BackendFacts {
   PVR_ADDON_CAPABILITIES capabilities{};
 };
 
-// One channel's guide as the add-on answered it: the programmes, or the error it answered.
+// One channel's guide as the add-on answered it: the programmes, or the error it
+// answered. NOT_IMPLEMENTED: the add-on has no guide (also when it says so in its
+// capabilities, without being asked).
 struct GuideAnswer {
   PVR_ERROR error = PVR_ERROR_NO_ERROR;
   std::vector<Programme> programmes;
+};
+
+// Where a channel's stream is, as XBMC 12 finds it when it plays the channel.
+struct StreamAddress {
+  enum class Kind {
+    FromRecord,    // the channel's own strStreamURL
+    FromAddon,     // GetLiveStreamURL, asked because strStreamURL is pvr://stream/...
+    ReadByAddon,   // no strStreamURL: XBMC would read the stream through OpenLiveStream
+    NotPlayable,   // the add-on's capabilities rule out a channel of this kind (TV or radio)
+  };
+  Kind kind;
+  std::optional<std::string> url;  // FromAddon: nothing when the add-on gave no URL
 };
 
 // "channel 101, Das Erste": how messages name a channel.
@@ -48,26 +66,39 @@ std::string ChannelText(const PVR_CHANNEL& channel);
 class AddonSession {
  public:
   // Loads the library (StartError when it does not load), calls ADDON_Create and
-  // makes XBMC's checks after start (StartError when any fails).
-  AddonSession(ConsoleHost& host, const std::string& libraryPath);
+  // makes XBMC's checks after start (StartError when any fails). When the add-on
+  // answers NEED_SETTINGS, `settings` completes and hands over its settings
+  // (SettingsNeeded when it cannot), as XBMC does; without `settings` the answer
+  // counts as a failure.
+  AddonSession(ConsoleHost& host, const std::string& libraryPath, SettingsHandover* settings = nullptr);
   ~AddonSession();
   AddonSession(const AddonSession&) = delete;
   AddonSession& operator=(const AddonSession&) = delete;
 
   const BackendFacts& Facts() const { return facts_; }
+  // A remark of the host's for the user, on stderr at every verbosity.
+  void Note(const std::string& message) { host_.Note(message); }
+  bool SupportsGuide() const { return facts_.capabilities.bSupportsEPG; }
+  bool SupportsGroups() const { return facts_.capabilities.bSupportsChannelGroups; }
+  // Whether the add-on has channels of this kind at all (bSupportsTV, bSupportsRadio).
+  bool SupportsKind(bool radio) const;
 
   // Each throws CommandError, naming the call, when the add-on answers an error.
+  // Every channel of one kind goes to `each` as it arrives; nothing is kept.
+  void ForEachChannel(bool radio, const std::function<void(const PVR_CHANNEL&)>& each);
   std::vector<PVR_CHANNEL> Channels(bool radio);
   std::vector<PVR_CHANNEL_GROUP> Groups(bool radio);
-  std::vector<PVR_CHANNEL_GROUP_MEMBER> Members(const PVR_CHANNEL_GROUP& group);
+  std::vector<GroupMember> Members(const PVR_CHANNEL_GROUP& group);
   // The error is the caller's to report: a grid goes on with the other channels.
   // Safe to call from several threads at once, as XBMC does.
   GuideAnswer Guide(const PVR_CHANNEL& channel, time_t start, time_t end);
-  // Nothing when the add-on gives no URL.
-  std::optional<std::string> StreamUrl(const PVR_CHANNEL& channel);
+  StreamAddress StreamUrl(const PVR_CHANNEL& channel);
 
  private:
-  void Start();
+  void Start(SettingsHandover* settings);
+  ADDON_STATUS Create();
+  // True when the add-on asked to be restarted for a setting (NEED_RESTART).
+  bool HandOverSettings(ADDON_STATUS status, SettingsHandover* settings);
   const PVRClient& Table() const { return library_->Table(); }
 
   // ADDON_Destroy whenever ADDON_Create was called, also when the start fails

@@ -1,4 +1,6 @@
-// channels: the channel table with the groups each channel belongs to.
+// channels: the channel table with the groups each channel belongs to. The records
+// are not kept: JSON lines go out as the add-on transfers them, the table keeps only
+// its cells.
 #include <optional>
 
 #include "catalog.h"
@@ -16,15 +18,14 @@ std::string Join(const std::vector<std::string>& parts) {
   return joined;
 }
 
-Json::Value ChannelRecord(const ChannelEntry& entry) {
-  const PVR_CHANNEL& c = entry.record;
+Json::Value ChannelRecord(const PVR_CHANNEL& c, const std::vector<std::string>& groups) {
   Json::Value record;
   record["id"] = c.iUniqueId;
-  record["name"] = entry.Name();
+  record["name"] = FieldText(c.strChannelName);
   record["radio"] = c.bIsRadio;
   record["number"] = c.iChannelNumber;
   record["groups"] = Json::Value(Json::arrayValue);
-  for (const std::string& group : entry.groups) record["groups"].append(group);
+  for (const std::string& group : groups) record["groups"].append(group);
   record["icon"] = FieldText(c.strIconPath);
   record["url"] = FieldText(c.strStreamURL);
   record["input_format"] = FieldText(c.strInputFormat);
@@ -33,30 +34,44 @@ Json::Value ChannelRecord(const ChannelEntry& entry) {
   return record;
 }
 
+// 0 is the add-on's way of giving no number.
+std::string NumberCell(unsigned int number) { return number == 0 ? "-" : std::to_string(number); }
+
+std::string NameCell(const PVR_CHANNEL& c) { return FieldText(c.strChannelName) + (c.bIsHidden ? " (hidden)" : ""); }
+
 void Run(CommandContext& context, bool radio, const std::optional<std::string>& group) {
-  const std::vector<GroupEntry> groups = FetchGroups(context.session);
+  AddonSession& session = context.session;
+  const std::vector<GroupEntry> groups = FetchGroups(session);
   const GroupEntry* only = group ? &FindGroup(groups, *group) : nullptr;
-  std::vector<ChannelEntry> channels = FetchChannels(context.session, !radio, radio, groups);
+  const GroupIndex index(groups);
+  const std::string kind = radio ? "radio" : "TV";
+  if (!session.SupportsKind(radio)) session.Note("the add-on has no " + kind + " channels: it does not support " + kind);
+
   JsonLines json(context.out);
-  TextTable table({"ID", "Name", "Group", "Icon", "Placeholder URL"});
-  for (const ChannelEntry& entry : channels) {
-    if (only != nullptr && !IsMember(*only, entry.record.iUniqueId)) continue;
+  TextTable table({"Number", "ID", "Name", "Groups", "Icon", "Stream URL"});
+  session.ForEachChannel(radio, [&](const PVR_CHANNEL& channel) {
+    const unsigned int id = channel.iUniqueId;  // a copy: the record is packed
+    if (only != nullptr && !index.IsMember(*only, id)) return;
     if (context.json) {
-      json.Write(ChannelRecord(entry));
+      json.Write(ChannelRecord(channel, index.GroupsOf(id)));
     } else {
-      table.AddRow({std::to_string(entry.record.iUniqueId), entry.Name(), Join(entry.groups),
-                    FieldText(entry.record.strIconPath), FieldText(entry.record.strStreamURL)});
+      table.AddRow({NumberCell(channel.iChannelNumber), std::to_string(id), NameCell(channel), Join(index.GroupsOf(id)),
+                    FieldText(channel.strIconPath), FieldText(channel.strStreamURL)});
     }
-  }
+  });
   if (!context.json) table.Print(context.out);
 }
 
 }  // namespace
 
 Command ChannelsCommand() {
-  return {"channels", "[--radio] [--group NAME]", "the TV (or radio) channels with their groups and icons",
+  return {"channels", "[--radio] [--group NAME]", "the TV (or radio) channels with their numbers, groups and icons",
           "  --radio       the radio channels instead of the TV channels\n"
-          "  --group NAME  only the members of that group\n",
+          "  --group NAME  only the members of that group\n"
+          "\n"
+          "A hidden channel is marked '(hidden)'; a number of '-' is one the add-on left to\n"
+          "the host. With --json, each channel is written as the add-on hands it over.\n",
+          {{"--radio", false}, {"--group", true}},
           [](CommandArguments& arguments) -> CommandRun {
             const bool radio = arguments.Flag("--radio");
             const std::optional<std::string> group = arguments.Value("--group");

@@ -4,12 +4,14 @@
 #include "catalog.h"
 #include "commands.h"
 #include "json_lines.h"
+#include "record_text.h"
 #include "text_table.h"
 
 namespace pvrhost {
 namespace {
 
 void RunGroups(CommandContext& context) {
+  if (!context.session.SupportsGroups()) context.session.Note("the add-on has no channel groups: it does not support them");
   JsonLines json(context.out);
   TextTable table({"Group", "Radio", "Members"});
   for (const GroupEntry& group : FetchGroups(context.session)) {
@@ -29,16 +31,18 @@ void RunGroups(CommandContext& context) {
 void RunMembers(CommandContext& context, const std::string& name) {
   const std::vector<GroupEntry> groups = FetchGroups(context.session);
   const GroupEntry& group = FindGroup(groups, name);
+  // The names of this group's channels only: a group is often a small part of the line-up.
   std::map<unsigned int, std::string> names;
-  for (const ChannelEntry& channel : FetchChannels(context.session, true, true, groups)) {
-    const unsigned int id = channel.record.iUniqueId;  // a copy: the record is packed
-    names.emplace(id, channel.Name());
-  }
+  for (const GroupMember& member : group.members) names.emplace(member.channelId, "");
+  ForEachChannel(context.session, true, true, [&names](const PVR_CHANNEL& channel) {
+    const auto found = names.find(channel.iUniqueId);
+    if (found != names.end() && found->second.empty()) found->second = FieldText(channel.strChannelName);
+  });
   JsonLines json(context.out);
   TextTable table({"ID", "Name", "Number"});
-  for (const PVR_CHANNEL_GROUP_MEMBER& member : group.members) {
-    const unsigned int id = member.iChannelUniqueId;
-    const unsigned int number = member.iChannelNumber;
+  for (const GroupMember& member : group.members) {
+    const unsigned int id = member.channelId;
+    const unsigned int number = member.channelNumber;
     const auto found = names.find(id);
     const std::string channelName = found != names.end() ? found->second : "";
     if (context.json) {
@@ -58,7 +62,7 @@ void RunMembers(CommandContext& context, const std::string& name) {
 }  // namespace
 
 Command GroupsCommand() {
-  return {"groups", "", "the channel groups with their member counts", "",
+  return {"groups", "", "the channel groups with their member counts", "", {},
           [](CommandArguments& arguments) -> CommandRun {
             arguments.Finish();
             return RunGroups;
@@ -67,7 +71,9 @@ Command GroupsCommand() {
 
 Command MembersCommand() {
   return {"members", "GROUP", "the channels of one group",
-          "  GROUP  the group's name as 'groups' shows it (quote it when it has blanks)\n",
+          "  GROUP  the group's name as 'groups' shows it (quote it when it has blanks; put\n"
+          "         -- before one that starts with '-')\n",
+          {},
           [](CommandArguments& arguments) -> CommandRun {
             const std::string group = arguments.Positional("a GROUP name");
             arguments.Finish();

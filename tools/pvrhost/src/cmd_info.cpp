@@ -72,7 +72,7 @@ void Run(CommandContext& context) {
 }  // namespace
 
 Command InfoCommand() {
-  return {"info", "", "the add-on's API versions, backend, connection and capabilities", "",
+  return {"info", "", "the add-on's API versions, backend, connection and capabilities", "", {},
           [](CommandArguments& arguments) -> CommandRun {
             arguments.Finish();
             return Run;

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -10,7 +12,122 @@
 namespace pvrhost {
 namespace {
 
-bool IsOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+// getopt_long's code for long option i; below it are the short options' characters.
+constexpr int kFirstLong = 256;
+
+struct LongOption {
+  std::string name;  // without the dashes
+  int hasArgument;   // no_argument, required_argument or optional_argument
+};
+
+const std::vector<LongOption>& HostLongOptions() {
+  static const std::vector<LongOption> options = {
+      {"addon", required_argument},    {"settings", required_argument}, {"userdata", required_argument},
+      {"helpers", required_argument},  {"verbose", optional_argument},  {"json", no_argument},
+      {"help", no_argument},           {"version", no_argument}};
+  return options;
+}
+
+// -h is --help, -v is --verbose (which may be followed by its level).
+constexpr const char* kShortOptions = "hv::";
+
+using GivenOption = std::pair<std::string, std::optional<std::string>>;
+
+struct Scan {
+  std::vector<GivenOption> options;      // by long name, in command-line order
+  std::vector<std::string> positionals;  // the words that are no option, in order
+  std::vector<std::string> rest;         // what was not read: after "--", or from the command on
+};
+
+bool IsOneDigit(const char* word) {
+  return word != nullptr && std::isdigit(static_cast<unsigned char>(word[0])) && word[1] == '\0';
+}
+
+std::string NameOf(const std::string& word) {
+  const std::string name = word.substr(word.rfind('-', 1) + 1);
+  return name.substr(0, name.find('='));
+}
+
+// "unknown option '--frob'", or which options a shortened one could mean.
+std::string UnknownOption(const std::string& word, const std::vector<LongOption>& options) {
+  if (word.rfind("--", 0) == 0) {
+    const std::string prefix = NameOf(word);
+    std::string candidates;
+    int count = 0;
+    for (const LongOption& option : options) {
+      if (option.name.rfind(prefix, 0) != 0) continue;
+      candidates += (count++ == 0 ? "" : ", ") + std::string("--") + option.name;
+    }
+    if (count > 1) return "ambiguous option '" + word + "' (" + candidates + ")";
+  }
+  return "unknown option '" + word + "'";
+}
+
+std::string Dashed(int code, const std::vector<LongOption>& options) {
+  if (code >= kFirstLong) return "--" + options[static_cast<std::size_t>(code - kFirstLong)].name;
+  return std::string("-") + static_cast<char>(code);
+}
+
+// One pass of getopt_long over `words`. `atCommand`: stop at the first word that is
+// no option (the command), as '+' makes it; else each such word is returned in place
+// ('-'), whatever POSIXLY_CORRECT says. `context` leads every message.
+Scan ScanWords(const std::vector<std::string>& words, const std::vector<LongOption>& options, bool atCommand,
+               const std::string& context) {
+  std::vector<std::string> storage;
+  storage.reserve(words.size() + 1);
+  storage.push_back("pvrhost");
+  storage.insert(storage.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& word : storage) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<option> table;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    table.push_back({options[i].name.c_str(), options[i].hasArgument, nullptr, kFirstLong + static_cast<int>(i)});
+  }
+  table.push_back({nullptr, 0, nullptr, 0});
+  const std::string shortOptions = std::string(atCommand ? "+:" : "-:") + kShortOptions;
+  const int argc = static_cast<int>(storage.size());
+
+  Scan scan;
+  optind = 0;  // a full restart of getopt's own state
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), shortOptions.c_str(), table.data(), nullptr);
+    if (code == -1) break;
+    if (code == 1) {
+      scan.positionals.emplace_back(optarg);
+      continue;
+    }
+    if (code == ':') throw UsageError(context + Dashed(optopt, options) + " needs a value");
+    if (code == '?') {
+      if (optopt >= kFirstLong) throw UsageError(context + Dashed(optopt, options) + " takes no value");
+      if (optopt != 0) throw UsageError(context + "unknown option '-" + static_cast<char>(optopt) + "'");
+      throw UsageError(context + UnknownOption(storage[static_cast<std::size_t>(optind - 1)], options));
+    }
+    const std::string name = code == 'h' ? "help" : code == 'v' ? "verbose" : options[static_cast<std::size_t>(code - kFirstLong)].name;
+    std::optional<std::string> value;
+    if (optarg != nullptr) value = optarg;
+    // A level is one digit, so that "guide --verbose 101" still means channel 101.
+    if (name == "verbose" && !value && optind < argc && IsOneDigit(argv[optind])) value = argv[optind++];
+    scan.options.emplace_back(name, value);
+  }
+  for (int i = optind; i < argc; ++i) scan.rest.push_back(storage[static_cast<std::size_t>(i)]);
+  return scan;
+}
+
+void ApplyHostOption(HostOptions& host, const GivenOption& given) {
+  const auto& [name, value] = given;
+  if (name == "addon") host.addon = value;
+  if (name == "settings") host.settings = value;
+  if (name == "userdata") host.userdata = value;
+  if (name == "helpers") host.helpers = value;
+  if (name == "verbose") host.verbosity = value ? static_cast<int>(ParseNumber("--verbose", *value, 0, 3)) : 3;
+  if (name == "json") host.json = true;
+  if (name == "help") host.help = true;
+  if (name == "version") host.version = true;
+}
+
+std::string Undashed(const std::string& name) { return name.substr(name.find_first_not_of('-')); }
 
 }  // namespace
 
@@ -27,63 +144,56 @@ long ParseNumber(const std::string& option, const std::string& text, long low, l
 
 Invocation ParseInvocation(const std::vector<std::string>& words) {
   Invocation invocation;
-  HostOptions& host = invocation.host;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= words.size()) throw UsageError(word + " needs a value");
-      return words[++i];
-    };
-    if (word == "--addon") {
-      host.addon = value();
-    } else if (word == "--settings") {
-      host.settings = value();
-    } else if (word == "--userdata") {
-      host.userdata = value();
-    } else if (word == "--helpers") {
-      host.helpers = value();
-    } else if (word == "--verbose") {
-      // A level is one digit, so that "guide --verbose 101" still means channel 101.
-      const bool level = i + 1 < words.size() && words[i + 1].size() == 1 &&
-                         std::isdigit(static_cast<unsigned char>(words[i + 1][0]));
-      host.verbosity = level ? static_cast<int>(ParseNumber(word, value(), 0, 3)) : 3;
-    } else if (word == "--json") {
-      host.json = true;
-    } else if (invocation.command.empty() && (word == "--help" || word == "-h")) {
-      host.help = true;
-    } else if (invocation.command.empty() && IsOption(word)) {
-      throw UsageError("unknown option '" + word + "'");
-    } else if (invocation.command.empty()) {
-      invocation.command = word;
-    } else {
-      invocation.arguments.push_back(word);
-    }
+  const Scan scan = ScanWords(words, HostLongOptions(), true, "");
+  for (const GivenOption& given : scan.options) ApplyHostOption(invocation.host, given);
+  if (!scan.rest.empty()) {
+    invocation.command = scan.rest.front();
+    invocation.arguments.assign(scan.rest.begin() + 1, scan.rest.end());
   }
   return invocation;
 }
 
-CommandArguments::CommandArguments(std::string command, std::vector<std::string> words, time_t now)
-    : command_(std::move(command)), words_(std::move(words)), now_(now) {}
-
-bool CommandArguments::Help() const {
-  return std::find_if(words_.begin(), words_.end(), [](const std::string& w) { return w == "--help" || w == "-h"; }) !=
-         words_.end();
+CommandArguments::CommandArguments(std::string command, const std::vector<OptionSpec>& options,
+                                   const std::vector<std::string>& words, time_t now, HostOptions& host)
+    : command_(std::move(command)), now_(now) {
+  std::vector<LongOption> longOptions;
+  for (const OptionSpec& spec : options) {
+    longOptions.push_back({Undashed(spec.name), spec.takesValue ? required_argument : no_argument});
+  }
+  const std::size_t ownCount = longOptions.size();
+  for (const LongOption& hostOption : HostLongOptions()) {
+    const bool shadowed = std::any_of(longOptions.begin(), longOptions.end(),
+                                      [&](const LongOption& own) { return own.name == hostOption.name; });
+    if (!shadowed) longOptions.push_back(hostOption);
+  }
+  Scan scan = ScanWords(words, longOptions, false, command_ + ": ");
+  for (GivenOption& given : scan.options) {
+    const bool own = std::any_of(longOptions.begin(), longOptions.begin() + static_cast<long>(ownCount),
+                                 [&](const LongOption& o) { return o.name == given.first; });
+    if (own) {
+      given_.push_back(std::move(given));
+    } else if (given.first == "help") {
+      help_ = true;
+    } else {
+      ApplyHostOption(host, given);
+    }
+  }
+  positionals_ = std::move(scan.positionals);
+  positionals_.insert(positionals_.end(), scan.rest.begin(), scan.rest.end());
 }
 
-bool CommandArguments::Flag(const std::string& name) {
-  const auto found = std::find(words_.begin(), words_.end(), name);
-  if (found == words_.end()) return false;
-  words_.erase(found);
-  return true;
-}
+bool CommandArguments::Flag(const std::string& name) { return Value(name).has_value(); }
 
 std::optional<std::string> CommandArguments::Value(const std::string& name) {
-  const auto found = std::find(words_.begin(), words_.end(), name);
-  if (found == words_.end()) return std::nullopt;
-  if (found + 1 == words_.end()) throw UsageError(command_ + ": " + name + " needs a value");
-  std::string value = *(found + 1);
-  words_.erase(found, found + 2);
-  return value;
+  const std::string wanted = Undashed(name);
+  std::optional<std::optional<std::string>> last;
+  for (const GivenOption& given : given_) {
+    if (given.first == wanted) last = given.second;
+  }
+  given_.erase(std::remove_if(given_.begin(), given_.end(), [&](const GivenOption& g) { return g.first == wanted; }),
+               given_.end());
+  if (!last) return std::nullopt;
+  return last->value_or("");
 }
 
 std::optional<long> CommandArguments::Number(const std::string& name, long low, long high) {
@@ -95,19 +205,20 @@ std::optional<long> CommandArguments::Number(const std::string& name, long low, 
 std::optional<time_t> CommandArguments::Time(const std::string& name) {
   const auto text = Value(name);
   if (!text) return std::nullopt;
-  const auto t = ParseTime(*text, now_);
-  if (!t) {
-    throw UsageError(command_ + ": " + name + " needs now, today, epoch seconds, YYYY-MM-DD [HH:MM] or HH:MM, not '" +
-                     *text + "'");
-  }
-  return t;
+  std::string problem;
+  const auto t = ParseTime(*text, now_, &problem);
+  if (t) return t;
+  if (!problem.empty()) throw UsageError(command_ + ": " + name + " '" + *text + "' is no time: " + problem);
+  throw UsageError(command_ + ": " + name +
+                   " needs now, today, epoch seconds, YYYY-MM-DD, 'YYYY-MM-DD HH:MM', YYYY-MM-DDTHH:MM[:SS] "
+                   "(with Z or +HH:MM for a zone other than the local one) or HH:MM, not '" +
+                   *text + "'");
 }
 
 std::string CommandArguments::Positional(const std::string& what) {
-  const auto found = std::find_if(words_.begin(), words_.end(), [](const std::string& w) { return !IsOption(w); });
-  if (found == words_.end()) throw UsageError(command_ + " needs " + what);
-  std::string value = *found;
-  words_.erase(found);
+  if (positionals_.empty()) throw UsageError(command_ + " needs " + what);
+  std::string value = positionals_.front();
+  positionals_.erase(positionals_.begin());
   return value;
 }
 
@@ -117,10 +228,7 @@ unsigned int CommandArguments::ChannelId() {
 }
 
 void CommandArguments::Finish() const {
-  if (words_.empty()) return;
-  const std::string& first = words_.front();
-  if (IsOption(first)) throw UsageError(command_ + ": unknown option '" + first + "'");
-  throw UsageError(command_ + ": unexpected argument '" + first + "'");
+  if (!positionals_.empty()) throw UsageError(command_ + ": unexpected argument '" + positionals_.front() + "'");
 }
 
 }  // namespace pvrhost

@@ -1,11 +1,14 @@
-// The command line: options that apply to the host (anywhere on the line) and
-// the command with its own arguments.
+// The command line, read with getopt_long: options that apply to the host (anywhere on
+// the line), then the command with its own options and arguments. Long options take
+// their value as "--opt value" or "--opt=value", may be shortened while unambiguous,
+// and "--" ends the options.
 #pragma once
 
 #include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pvrhost {
@@ -22,26 +25,38 @@ struct HostOptions {
   std::optional<std::string> helpers;
   int verbosity = 0;
   bool json = false;
-  bool help = false;  // --help before any command
+  bool help = false;     // --help or -h before the command
+  bool version = false;  // --version anywhere
+};
+
+// One option of a command: "--group" with a value, "--radio" without.
+struct OptionSpec {
+  std::string name;
+  bool takesValue;
 };
 
 struct Invocation {
   HostOptions host;
-  std::string command;  // empty when none was given
-  std::vector<std::string> arguments;
+  std::string command;                 // empty when none was given
+  std::vector<std::string> arguments;  // everything after the command, unread
 };
 
+// The host options before the command, and the command's name.
 Invocation ParseInvocation(const std::vector<std::string>& words);
 
 long ParseNumber(const std::string& option, const std::string& text, long low, long high);
 
-// A command's own arguments, taken out one by one; Finish() refuses leftovers.
+// A command's own options and arguments, read at once (UsageError for an unknown
+// option or a missing value) and then taken out one by one; Finish() refuses the
+// arguments nobody took. Host options among them go into `host`.
 class CommandArguments {
  public:
-  CommandArguments(std::string command, std::vector<std::string> words, time_t now);
+  CommandArguments(std::string command, const std::vector<OptionSpec>& options, const std::vector<std::string>& words,
+                   time_t now, HostOptions& host);
 
-  bool Help() const;
+  bool Help() const { return help_; }
   bool Flag(const std::string& name);
+  // The last value given, as getopt_long's users expect of a repeated option.
   std::optional<std::string> Value(const std::string& name);
   std::optional<long> Number(const std::string& name, long low, long high);
   std::optional<time_t> Time(const std::string& name);
@@ -52,7 +67,9 @@ class CommandArguments {
 
  private:
   const std::string command_;
-  std::vector<std::string> words_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> given_;  // in command-line order
+  std::vector<std::string> positionals_;
+  bool help_ = false;
   const time_t now_;
 };
 

@@ -27,6 +27,7 @@ struct Command {
   std::string synopsis;  // the arguments after the name
   std::string summary;   // one line
   std::string details;   // the rest of its --help
+  std::vector<OptionSpec> options;
   // Throws UsageError; the result runs once the add-on has started.
   std::function<CommandRun(CommandArguments&)> parse;
 };
@@ -35,6 +36,7 @@ const std::vector<Command>& AllCommands();
 const Command* FindCommand(const std::string& name);
 
 std::string HostUsage();
+std::string VersionText();
 std::string CommandUsage(const Command& command);
 
 // One per command file.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "safe_text.h"
+
 namespace pvrhost {
 namespace {
 
@@ -27,10 +29,10 @@ const char* QueueLevelName(int level) {
   }
 }
 
-// A line of its own however the add-on ended it.
+// A line of its own however the add-on ended it, and nothing in it a terminal would obey.
 std::string OneLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  return SafeForTerminal(text);
 }
 
 bool AddonRegistered(void* host) {
@@ -45,23 +47,56 @@ bool PvrRegistered(void* host) {
 
 void Unregistered(void*, bool) {}
 
-void AddonLog(void* host, int level, const char* message) { Of(host).AddonLog(level, Text(message)); }
+// The add-on's calls into the host must not see an exception: `fallback` answers instead.
+template <typename Fn, typename Answer>
+Answer Guarded(Fn fn, Answer fallback) noexcept {
+  try {
+    return fn();
+  } catch (...) {
+    return fallback;
+  }
+}
 
-bool AddonSetting(void* host, const char* name, void* value) { return Of(host).ReadSetting(name, value); }
+void AddonLog(void* host, int level, const char* message) {
+  Guarded([&] { Of(host).AddonLog(level, Text(message)); return true; }, false);
+}
 
-void AddonNotification(void* host, int level, const char* message) { Of(host).Notify(level, Text(message)); }
+bool AddonSetting(void* host, const char* name, void* value) {
+  return Guarded([&] { return Of(host).ReadSetting(name, value); }, false);
+}
+
+void AddonNotification(void* host, int level, const char* message) {
+  Guarded([&] { Of(host).Notify(level, Text(message)); return true; }, false);
+}
 
 const char* AddonString(void* host, int code) { return Of(host).LocalizedString(code); }
 
+// Called from inside the add-on: whatever the host's side throws waits in the sink.
 template <typename Record, typename Store>
-void Transfer(void* host, ADDON_HANDLE handle, const Record* record, Store store) {
+void Transfer(void* host, ADDON_HANDLE handle, const Record* record, Store store) noexcept {
   if (record == nullptr) return;
-  const bool delivered = Of(host).Sinks().Deliver(handle, [&](TransferSink& sink) { store(sink, *record); });
-  if (!delivered) Of(host).Log(ADDON::LOG_ERROR, "the add-on transferred a record outside of any call; dropped");
+  try {
+    const bool delivered = Of(host).Sinks().Deliver(handle, [&](TransferSink& sink) {
+      try {
+        store(sink, *record);
+      } catch (...) {
+        sink.Fail(std::current_exception());
+      }
+    });
+    if (!delivered) Of(host).Log(ADDON::LOG_ERROR, "the add-on transferred a record outside of any call; dropped");
+  } catch (...) {
+    // Not even the message could be written; the record is lost either way.
+  }
 }
 
 void TransferChannel(void* host, ADDON_HANDLE handle, const PVR_CHANNEL* channel) {
-  Transfer(host, handle, channel, [](TransferSink& sink, const PVR_CHANNEL& c) { sink.channels.push_back(c); });
+  Transfer(host, handle, channel, [](TransferSink& sink, const PVR_CHANNEL& c) {
+    if (sink.onChannel) {
+      sink.onChannel(c);
+    } else {
+      sink.channels.push_back(c);
+    }
+  });
 }
 
 void TransferGroup(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP* group) {
@@ -70,7 +105,9 @@ void TransferGroup(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP* gro
 
 void TransferMember(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP_MEMBER* member) {
   Transfer(host, handle, member,
-           [](TransferSink& sink, const PVR_CHANNEL_GROUP_MEMBER& m) { sink.members.push_back(m); });
+           [](TransferSink& sink, const PVR_CHANNEL_GROUP_MEMBER& m) {
+             sink.members.push_back({m.iChannelUniqueId, m.iChannelNumber});
+           });
 }
 
 void TransferEpg(void* host, ADDON_HANDLE handle, const EPG_TAG* tag) {
@@ -84,7 +121,7 @@ const HostKitPvrApi kPvrApi{&PvrRegistered, &Unregistered, &TransferChannel, &Tr
 
 ConsoleHost::ConsoleHost(std::string addonId, std::string libBasePath, int verbosity, SettingsStore& settings,
                          StringTable strings)
-    : addonId_(std::move(addonId)),
+    : addonId_(SafeForTerminal(addonId)),
       libBasePath_(std::move(libBasePath)),
       verbosity_(verbosity),
       settings_(settings),

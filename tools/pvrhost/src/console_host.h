@@ -1,9 +1,9 @@
 // A host for a PVR add-on on the console: the callbacks behind the stand-in
-// helper libraries, done for real. Log lines and notifications go to stderr,
-// marked with whose they are ("pvr.dunelo: ..." for the add-on's, "pvrhost: ..."
-// for the host's own); settings come from a SettingsStore, strings from the
-// add-on's strings.po, transfers land in the TransferSink their handle names.
-// Thread-safe.
+// helper libraries, done for real. Log lines and notifications go to stderr, made
+// safe for the terminal and marked with whose they are ("pvr.dunelo: ..." for the
+// add-on's, "pvrhost: ..." for the host's own); settings come from a SettingsStore,
+// strings from the add-on's strings.po, transfers land in the TransferSink their
+// handle names. Nothing is thrown back into the add-on. Thread-safe.
 #pragma once
 
 #include <atomic>
@@ -36,6 +36,8 @@ class ConsoleHost {
 
   // The host's own messages, at a log level.
   void Log(int level, const std::string& message);
+  // A message of the host's that shows at every verbosity, as its error lines do.
+  void Note(const std::string& message) { Log(ADDON::LOG_ERROR, message); }
   // What the add-on writes through XBMC_log.
   void AddonLog(int level, const std::string& message);
   void Notify(int level, const std::string& message);

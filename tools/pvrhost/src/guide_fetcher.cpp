@@ -11,8 +11,6 @@
 namespace pvrhost {
 namespace {
 
-constexpr std::size_t kWorkers = 8;
-
 // Joins its threads however the scope is left.
 class WorkerGroup {
  public:
@@ -31,7 +29,7 @@ class WorkerGroup {
 }  // namespace
 
 std::vector<GuideAnswer> FetchGuides(AddonSession& session, const std::vector<PVR_CHANNEL>& channels, time_t from,
-                                     time_t to) {
+                                     time_t to, std::size_t threads) {
   std::vector<GuideAnswer> guides(channels.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
@@ -40,7 +38,7 @@ std::vector<GuideAnswer> FetchGuides(AddonSession& session, const std::vector<PV
   ProgressBar progress("guide", static_cast<int>(channels.size()), StderrIsTerminal());
   {
     WorkerGroup workers;
-    const std::size_t count = std::min(kWorkers, channels.size());
+    const std::size_t count = std::min(std::max<std::size_t>(threads, 1), channels.size());
     for (std::size_t w = 0; w < count; ++w) {
       workers.Start([&] {
         for (std::size_t i = next++; i < channels.size() && !failed; i = next++) {

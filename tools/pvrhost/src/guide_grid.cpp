@@ -107,8 +107,9 @@ std::vector<std::string> LayoutGrid(const std::vector<GridRow>& rows, time_t fro
   lines.push_back(Blanks(nameWidth) + " " + Ruler(axis));
   for (const GridRow& row : rows) {
     // A failed guide must not pass for an empty one.
-    const std::string boxes = row.failed ? FitToWidth(kBar + " no guide: the add-on failed", axis.Columns())
-                                         : Boxes(axis, row.programmes, from, to);
+    const std::string boxes = row.failed    ? FitToWidth(kBar + " no guide: the add-on failed", axis.Columns())
+                              : row.noGuide ? FitToWidth(kBar + " no guide from this add-on", axis.Columns())
+                                            : Boxes(axis, row.programmes, from, to);
     lines.push_back(FitToWidth(row.channelName, nameWidth) + " " + boxes);
   }
   return lines;

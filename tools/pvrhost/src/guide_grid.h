@@ -14,7 +14,8 @@ namespace pvrhost {
 struct GridRow {
   std::string channelName;
   std::vector<Programme> programmes;
-  bool failed = false;  // the add-on answered an error instead of this channel's guide
+  bool failed = false;   // the add-on answered an error instead of this channel's guide
+  bool noGuide = false;  // the add-on has no guide (NOT_IMPLEMENTED)
 };
 
 inline constexpr int kMinimumGridWidth = 20;

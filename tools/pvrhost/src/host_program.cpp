@@ -17,13 +17,16 @@
 #include "missing_secrets.h"
 #include "password_prompt.h"
 #include "po_strings.h"
+#include "safe_text.h"
 #include "settings_files.h"
+#include "settings_handover.h"
 #include "settings_store.h"
 
 namespace pvrhost {
 namespace {
 
-void Complain(const std::string& message) { std::fprintf(stderr, "pvrhost: %s\n", message.c_str()); }
+// Messages name channels, groups and notifications in the add-on's own words.
+void Complain(const std::string& message) { std::fprintf(stderr, "pvrhost: %s\n", SafeForTerminal(message).c_str()); }
 
 bool FileExists(const std::string& path) {
   struct stat info;
@@ -92,17 +95,18 @@ int Run(const Invocation& invocation, const CommandRun& run) {
   SettingsStore settings(addon.id, declarations, std::move(userValues), true);
   settings.SetLabels(Labels(declarations, strings));
   // Not started without its password: the add-on could only fail the login.
+  const std::string settingsFile = options.settings.value_or(userdata + "/settings.xml");
   const std::vector<std::string> missing = MissingSecrets(settings, declarations);
   for (const std::string& id : missing) {
-    Complain(MissingSecretAdvice(settings, addon.id, id, options.settings.value_or(userdata + "/settings.xml"),
-                                 StdinIsTerminal()));
+    Complain(MissingSecretAdvice(settings, addon.id, id, settingsFile, StdinIsTerminal()));
   }
   if (!missing.empty()) return kUsage;
 
   ConsoleHost host(addon.id, options.helpers.value_or(hostkit::HelperBasePath()), options.verbosity, settings, strings);
   host.SetProperties(userdata, addon.folder);
+  SettingsHandover handover(settings, declarations, addon.id, settingsFile, StdinIsTerminal());
   try {
-    AddonSession session(host, addon.library);
+    AddonSession session(host, addon.library, &handover);
     CommandContext context{session, addon, options.json, std::cout};
     try {
       run(context);
@@ -115,6 +119,9 @@ int Run(const Invocation& invocation, const CommandRun& run) {
   } catch (const StartError& error) {
     Complain(error.what());
     return kStartFailed;
+  } catch (const SettingsNeeded& error) {
+    Complain(error.what());
+    return kUsage;
   }
   return kDone;
 }
@@ -127,15 +134,24 @@ int RunHost(const std::vector<std::string>& words) {
   CommandRun run;
   try {
     invocation = ParseInvocation(words);
-    if (invocation.host.help) {
+    if (invocation.host.version) {
+      std::cout << VersionText();
+      return kDone;
+    }
+    if (invocation.host.help && invocation.command.empty()) {
       std::cout << HostUsage();
       return kDone;
     }
     if (invocation.command.empty()) throw UsageError("no command given");
     command = FindCommand(invocation.command);
     if (command == nullptr) throw UsageError("unknown command '" + invocation.command + "'");
-    CommandArguments arguments(command->name, invocation.arguments, std::time(nullptr));
-    if (arguments.Help()) {
+    CommandArguments arguments(command->name, command->options, invocation.arguments, std::time(nullptr),
+                               invocation.host);
+    if (invocation.host.version) {
+      std::cout << VersionText();
+      return kDone;
+    }
+    if (arguments.Help() || invocation.host.help) {
       std::cout << CommandUsage(*command);
       return kDone;
     }

@@ -1,4 +1,7 @@
-// Records as JSON, one object per line, UTF-8 as is.
+// Records as JSON, one object per line, UTF-8 as is. Strings come from the add-on: each
+// ill-formed UTF-8 sequence becomes U+FFFD, so that every line is valid JSON, and the
+// characters a terminal would act on are written as \u escapes, so that a line printed
+// to a terminal cannot drive it.
 #pragma once
 
 #include <json/value.h>

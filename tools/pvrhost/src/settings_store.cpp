@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "password_prompt.h"
+#include "safe_text.h"
 
 namespace pvrhost {
 namespace {
@@ -60,14 +61,14 @@ std::optional<std::string> SettingsStore::Lookup(const std::string& id) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   if (const auto user = userValues_.find(id); user != userValues_.end()) return user->second;
+  if (const auto asked = prompted_.find(id); asked != prompted_.end()) return asked->second;
   const auto declared = declarations_.find(id);
   std::optional<std::string> value;
   if (declared != declarations_.end()) value = declared->second.defaultValue;
   const bool hidden = declared != declarations_.end() ? declared->second.hidden : id == "password";
   if (!hidden || (value && !value->empty()) || !mayPrompt_) return value;
 
-  if (const auto asked = prompted_.find(id); asked != prompted_.end()) return asked->second;
-  std::optional<std::string> answer = PromptHidden(Label(id) + " for " + addonId_ + ": ");
+  std::optional<std::string> answer = PromptHidden(SafeForTerminal(Label(id) + " for " + addonId_ + ": "));
   if (!answer) return value;
   prompted_[id] = *answer;
   Wipe(*answer);
@@ -79,6 +80,21 @@ bool SettingsStore::HasValue(const std::string& id) {
   const bool has = text && !text->empty();
   if (text) Wipe(*text);
   return has;
+}
+
+bool SettingsStore::Given(const std::string& id) {
+  for (const std::string& name : EnvironmentNames(id)) {
+    if (std::getenv(name.c_str()) != nullptr) return true;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  return userValues_.count(id) > 0 || prompted_.count(id) > 0;
+}
+
+void SettingsStore::Provide(const std::string& id, std::string value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Wipe(prompted_[id]);
+  prompted_[id] = value;
+  Wipe(value);
 }
 
 bool SettingsStore::Answer(const std::string& id, void* value) {

@@ -32,6 +32,13 @@ class SettingsStore {
   // for a hidden one as the add-on's own question would.
   bool HasValue(const std::string& id);
 
+  // Whether the user gave the setting (in the environment, the settings file or at a
+  // prompt), be it empty: a default alone is not the user's word.
+  bool Given(const std::string& id);
+
+  // What the user typed when asked for the setting; it counts as given.
+  void Provide(const std::string& id, std::string value);
+
   // The environment variables that give the setting, in the order they are tried.
   std::vector<std::string> EnvironmentNames(const std::string& id) const;
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "safe_text.h"
+
 namespace pvrhost {
 namespace {
 
@@ -16,7 +18,8 @@ constexpr int kBarWidth = 30;
 int OutputWidth(std::optional<int> requested) {
   if (requested) return *requested;
   winsize size{};
-  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      size.ws_col > 0) {
     return size.ws_col;
   }
   if (const char* columns = std::getenv("COLUMNS")) {
@@ -29,7 +32,7 @@ int OutputWidth(std::optional<int> requested) {
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 ProgressBar::ProgressBar(std::string label, int total, bool enabled)
-    : label_(std::move(label)), total_(total), enabled_(enabled && total > 0) {
+    : label_(SafeForTerminal(label)), total_(total), enabled_(enabled && total > 0) {
   if (enabled_) Draw();
 }
 

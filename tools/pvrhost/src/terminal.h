@@ -13,8 +13,8 @@ int OutputWidth(std::optional<int> requested);
 
 bool StderrIsTerminal();
 
-// "label [#####     ] 12/250" on stderr, redrawn in place; nothing at all when
-// disabled. Clears its line when destroyed. Thread-safe.
+// "label [#####     ] 12/250" on stderr, redrawn in place (the label made safe for
+// the terminal); nothing at all when disabled. Clears its line when destroyed. Thread-safe.
 class ProgressBar {
  public:
   ProgressBar(std::string label, int total, bool enabled);

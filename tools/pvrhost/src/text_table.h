@@ -1,4 +1,5 @@
-// A plain-text table whose columns line up by display width, not bytes.
+// A plain-text table whose columns line up by display width, not bytes. Every cell is
+// made safe for the terminal as it is added: cells hold text from the add-on.
 #pragma once
 
 #include <ostream>

@@ -1,5 +1,6 @@
 #include "time_text.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace pvrhost {
@@ -23,31 +24,127 @@ bool AllDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Reads the text left to right; every field has exactly its number of digits, so
+// that "2013-3-5" or "+5:00" are no times.
+class TimeReader {
+ public:
+  explicit TimeReader(const std::string& text) : text_(text) {}
+
+  bool AtEnd() const { return at_ == text_.size(); }
+  bool Peek(char c) const { return at_ < text_.size() && text_[at_] == c; }
+  bool Take(char c) {
+    if (!Peek(c)) return false;
+    ++at_;
+    return true;
+  }
+  bool Digits(std::size_t count, int& value) {
+    if (at_ + count > text_.size()) return false;
+    int result = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char c = text_[at_ + i];
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+      result = result * 10 + (c - '0');
+    }
+    at_ += count;
+    value = result;
+    return true;
+  }
+
+ private:
+  const std::string& text_;
+  std::size_t at_ = 0;
+};
+
+struct Clock {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// HH:MM or HH:MM:SS.
+bool ReadClock(TimeReader& reader, Clock& clock) {
+  if (!reader.Digits(2, clock.hour) || !reader.Take(':') || !reader.Digits(2, clock.minute)) return false;
+  clock.second = 0;
+  if (reader.Take(':') && !reader.Digits(2, clock.second)) return false;
+  return true;
+}
+
+// Z, +HH, +HH:MM or +HHMM (or -): seconds east of UTC.
+bool ReadZone(TimeReader& reader, std::optional<long>& east) {
+  if (reader.Take('Z')) {
+    east = 0;
+    return true;
+  }
+  const bool plus = reader.Peek('+');
+  if (!reader.Take('+') && !reader.Take('-')) return true;  // no zone: local time
+  int hours = 0;
+  int minutes = 0;
+  if (!reader.Digits(2, hours)) return false;
+  if (reader.Take(':')) {
+    if (!reader.Digits(2, minutes)) return false;
+  } else if (!reader.AtEnd() && !reader.Digits(2, minutes)) {
+    return false;
+  }
+  if (hours > 23 || minutes > 59) return false;
+  east = (plus ? 1L : -1L) * (hours * 3600L + minutes * 60L);
+  return true;
+}
+
+std::optional<time_t> Refuse(std::string* problem, const std::string& why) {
+  if (problem != nullptr) *problem = why;
+  return std::nullopt;
+}
+
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+
 }  // namespace
 
-std::optional<time_t> ParseTime(const std::string& text, time_t now) {
+std::optional<time_t> ParseTime(const std::string& text, time_t now, std::string* problem) {
+  if (problem != nullptr) problem->clear();
   if (text == "now") return now;
   if (text == "today") return StartOfLocalDay(now);
   if (AllDigits(text)) {
-    if (text.size() > 12) return std::nullopt;
+    if (text.size() > 12) return Refuse(problem, "too far from now to be a time");
     return static_cast<time_t>(std::stoll(text));
   }
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-  char tail = 0;
+  TimeReader reader(text);
   std::tm parts = Local(now);
-  parts.tm_sec = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &year, &month, &day, &hour, &minute, &tail) == 5 ||
-      std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3) {
-    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  Clock clock;
+  std::optional<long> east;
+  if (reader.Digits(4, year)) {
+    if (!reader.Take('-') || !reader.Digits(2, month) || !reader.Take('-') || !reader.Digits(2, day)) return std::nullopt;
+    if (!reader.AtEnd()) {
+      if (!reader.Take(' ') && !reader.Take('T')) return std::nullopt;
+      if (!ReadClock(reader, clock) || !ReadZone(reader, east)) return std::nullopt;
+    }
+    if (month < 1 || month > 12) return Refuse(problem, "there is no month " + std::to_string(month));
+    if (day < 1 || day > DaysInMonth(year, month)) {
+      return Refuse(problem, std::string(kMonthNames[month - 1]) + " " + std::to_string(year) + " has " +
+                                 std::to_string(DaysInMonth(year, month)) + " days");
+    }
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;
-  } else if (std::sscanf(text.c_str(), "%2d:%2d%c", &hour, &minute, &tail) != 2) {
+  } else if (!ReadClock(reader, clock)) {  // Digits() takes nothing when it fails
     return std::nullopt;
   }
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
+  if (!reader.AtEnd()) return std::nullopt;
+  if (clock.hour > 23 || clock.minute > 59 || clock.second > 59) return Refuse(problem, "no such time of day");
+  parts.tm_hour = clock.hour;
+  parts.tm_min = clock.minute;
+  parts.tm_sec = clock.second;
+  if (east) return timegm(&parts) - *east;
   return MakeLocal(parts);
 }
 

@@ -17,14 +17,17 @@ Programme CopyProgramme(const EPG_TAG& tag) {
   p.plotOutline = Text(tag.strPlotOutline);
   p.plot = Text(tag.strPlot);
   p.iconPath = Text(tag.strIconPath);
-  p.genre = Text(tag.strGenreDescription);
+  p.genreDescription = Text(tag.strGenreDescription);
   p.episodeName = Text(tag.strEpisodeName);
   p.genreType = tag.iGenreType;
   p.genreSubType = tag.iGenreSubType;
+  p.firstAired = tag.firstAired;
   p.parentalRating = tag.iParentalRating;
   p.starRating = tag.iStarRating;
+  p.notify = tag.bNotify;
   p.seriesNumber = tag.iSeriesNumber;
   p.episodeNumber = tag.iEpisodeNumber;
+  p.episodePartNumber = tag.iEpisodePartNumber;
   return p;
 }
 
@@ -36,6 +39,14 @@ TransferSink::TransferSink(SinkRegistry& registry) : registry_(registry), handle
 TransferSink::~TransferSink() {
   std::lock_guard<std::mutex> lock(registry_.mutex_);
   registry_.live_.erase(this);
+}
+
+void TransferSink::Fail(std::exception_ptr failure) {
+  if (!failure_) failure_ = std::move(failure);
+}
+
+void TransferSink::RethrowFailure() const {
+  if (failure_) std::rethrow_exception(failure_);
 }
 
 }  // namespace pvrhost

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <ctime>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 namespace pvrhost {
 
 // A guide entry with its texts copied: the add-on's pointers die with the transfer.
+// Every field of the add-on's record is kept.
 struct Programme {
   unsigned int broadcastId = 0;
   unsigned int channelNumber = 0;
@@ -23,17 +26,27 @@ struct Programme {
   std::string plotOutline;
   std::string plot;
   std::string iconPath;
-  std::string genre;
+  std::string genreDescription;
   std::string episodeName;
   int genreType = 0;
   int genreSubType = 0;
+  time_t firstAired = 0;
   int parentalRating = 0;
   int starRating = 0;
+  bool notify = false;
   int seriesNumber = 0;
   int episodeNumber = 0;
+  int episodePartNumber = 0;
 };
 
 Programme CopyProgramme(const EPG_TAG& tag);
+
+// A group member without its 1 KiB group name, which the host knows already: what a
+// line-up of tens of thousands of members can afford to keep.
+struct GroupMember {
+  unsigned int channelId = 0;
+  unsigned int channelNumber = 0;
+};
 
 class SinkRegistry;
 
@@ -46,14 +59,22 @@ class TransferSink {
 
   ADDON_HANDLE Handle() { return &handle_; }
 
+  // Channels go to `onChannel` as they arrive when it is set, else into `channels`.
+  std::function<void(const PVR_CHANNEL&)> onChannel;
   std::vector<PVR_CHANNEL> channels;
   std::vector<PVR_CHANNEL_GROUP> groups;
-  std::vector<PVR_CHANNEL_GROUP_MEMBER> members;
+  std::vector<GroupMember> members;
   std::vector<Programme> programmes;
+
+  // Nothing may be thrown into the add-on: what a transfer threw waits here for the
+  // call to return. The first one is kept.
+  void Fail(std::exception_ptr failure);
+  void RethrowFailure() const;
 
  private:
   SinkRegistry& registry_;
   ADDON_HANDLE_STRUCT handle_;
+  std::exception_ptr failure_;
 };
 
 class SinkRegistry {

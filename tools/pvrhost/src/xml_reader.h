@@ -1,5 +1,7 @@
-// A small, strict XML reader for the add-on's own files (addon.xml, settings.xml):
-// elements, attributes, text, comments, CDATA and character references; no DTDs.
+// The add-on's own files (addon.xml, settings.xml) as a tree, read with tinyxml2 and held
+// to XML's rules where tinyxml2 is lenient: one root element, no DTDs, only the five
+// predefined entities and character references that name an XML character. Elements
+// nested deeper than tinyxml2's limit (100) are an error, not a deep recursion.
 #pragma once
 
 #include <memory>
@@ -29,7 +31,8 @@ struct XmlElement {
   std::vector<const XmlElement*> Descendants(const std::string& descendantName) const;
 };
 
-// The root element; throws XmlError ("line N: ...") when the text is not well-formed.
+// The root element; throws XmlError ("line N: ...") when the text is not well-formed
+// or nested too deeply.
 XmlElement ParseXml(const std::string& text);
 
 // Reads and parses a file; throws XmlError naming the file.

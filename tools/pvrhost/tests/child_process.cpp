@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,13 +86,14 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 ProcessResult RunProgram(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::optional<std::string>>& environment,
-                         std::chrono::milliseconds timeout) {
+                         std::chrono::milliseconds timeout, const std::string& directory) {
   CaptureFile out;
   CaptureFile err;
   SpawnActions actions;
   posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, out.Path().c_str(), O_WRONLY | O_TRUNC, 0);
   posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, err.Path().c_str(), O_WRONLY | O_TRUNC, 0);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(actions.Get(), directory.c_str());
 
   std::vector<std::string> argv = arguments;
   std::vector<std::string> envp = MergedEnvironment(environment);
@@ -105,8 +107,9 @@ ProcessResult RunProgram(const std::vector<std::string>& arguments,
   }
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
+  rusage usage{};
   for (;;) {
-    const pid_t done = waitpid(child, &status, WNOHANG);
+    const pid_t done = wait4(child, &status, WNOHANG, &usage);
     if (done == child) break;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
@@ -117,6 +120,7 @@ ProcessResult RunProgram(const std::vector<std::string>& arguments,
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (!result.timedOut && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.peakKilobytes = usage.ru_maxrss;
   result.out = out.Content();
   result.err = err.Content();
   return result;
