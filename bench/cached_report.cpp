@@ -1,22 +1,23 @@
 #include "report.h"
 #include "report_text.h"
 #include "targets.h"
-#include "text_table.h"
+#include "textkit/text_table.h"
+#include "units.h"
 
 namespace bench {
 
 void PrintCached(const Report& report, Verdicts& verdicts, std::ostream& out) {
   out << "\nCached calls: after the first GetChannels, answered from memory (median of the"
          " rounds; allocations over all of them)\n";
-  TextTable table({{"channels"},
-                   {"groups"},
-                   {"call", true},
-                   {"records"},
-                   {"per record"},
-                   {"allocs/record"},
-                   {"target", true},
-                   {"requests"},
-                   {"target", true}});
+  textkit::TextTable table({{"channels", textkit::Align::kRight},
+                   {"groups", textkit::Align::kRight},
+                   {"call"},
+                   {"records", textkit::Align::kRight},
+                   {"per record", textkit::Align::kRight},
+                   {"allocs/record", textkit::Align::kRight},
+                   {"target"},
+                   {"requests", textkit::Align::kRight},
+                   {"target"}});
   for (const CachedResult& r : report.cached) {
     for (const CachedCall& call : r.calls) {
       const std::string what = call.name + " " + LineupName(r.channels, r.groups);

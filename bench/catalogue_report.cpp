@@ -3,7 +3,8 @@
 #include "report.h"
 #include "report_text.h"
 #include "targets.h"
-#include "text_table.h"
+#include "textkit/text_table.h"
+#include "units.h"
 
 namespace bench {
 namespace {
@@ -12,14 +13,14 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
   out << "\nCatalogue: first GetChannels (fetch, parse, publish) against a bare libcurl GET"
          " + one JsonCpp parse\n(medians of alternating runs in one child process, no round"
          " trip; * marks the headline)\n";
-  TextTable table({{"channels"},
-                   {"groups"},
-                   {"answer"},
-                   {"add-on"},
-                   {"limit"},
-                   {"ratio"},
-                   {"target", true},
-                   {"per channel"}});
+  textkit::TextTable table({{"channels", textkit::Align::kRight},
+                   {"groups", textkit::Align::kRight},
+                   {"answer", textkit::Align::kRight},
+                   {"add-on", textkit::Align::kRight},
+                   {"limit", textkit::Align::kRight},
+                   {"ratio", textkit::Align::kRight},
+                   {"target"},
+                   {"per channel", textkit::Align::kRight}});
   for (const CatalogueResult& r : report.catalogue) {
     const double ratio = r.addonSeconds / r.limitSeconds;
     const std::string verdict = verdicts.Judge(
@@ -36,17 +37,17 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
 void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
   out << "\nCatalogue memory, first run: growth from the start of GetChannels against"
          " 3 × answer + cache + 16 KiB (libcurl's receive buffer)\n";
-  TextTable table({{"channels"},
-                   {"answer"},
-                   {"cache"},
-                   {"bound"},
-                   {"peak RSS"},
-                   {"RSS/bound"},
-                   {"target", true},
-                   {"heap peak"},
-                   {"heap/bound"},
-                   {"limit peak RSS"},
-                   {"limit heap peak"}});
+  textkit::TextTable table({{"channels", textkit::Align::kRight},
+                   {"answer", textkit::Align::kRight},
+                   {"cache", textkit::Align::kRight},
+                   {"bound", textkit::Align::kRight},
+                   {"peak RSS", textkit::Align::kRight},
+                   {"RSS/bound", textkit::Align::kRight},
+                   {"target"},
+                   {"heap peak", textkit::Align::kRight},
+                   {"heap/bound", textkit::Align::kRight},
+                   {"limit peak RSS", textkit::Align::kRight},
+                   {"limit heap peak", textkit::Align::kRight}});
   for (const CatalogueResult& r : report.catalogue) {
     const auto answer = static_cast<double>(r.answerBytes);
     const auto cache = static_cast<double>(std::max<std::int64_t>(r.addon.keptHeap, 0));

@@ -9,7 +9,7 @@
 #include "addon_session.h"
 #include "bare_fetch.h"
 #include "bench_host.h"
-#include "child_process.h"
+#include "self_run.h"
 #include "curl_global.h"
 #include "growth_line.h"
 #include "result_line.h"

@@ -1,7 +1,8 @@
 #include "report.h"
 #include "report_text.h"
 #include "targets.h"
-#include "text_table.h"
+#include "textkit/text_table.h"
+#include "units.h"
 
 namespace bench {
 namespace {
@@ -16,16 +17,16 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
       << " emulator " << Duration(std::chrono::duration<double>(plan.roundTrip).count())
       << " away\n(a round trip a request, one more a new connection; limit: epg requests per"
          " thread × round trip)\n";
-  TextTable table({{"days"},
-                   {"host threads"},
-                   {"epg requests"},
-                   {"entries"},
-                   {"add-on"},
-                   {"limit"},
-                   {"ratio"},
-                   {"target", true},
-                   {"connections"},
-                   {"target", true}});
+  textkit::TextTable table({{"days", textkit::Align::kRight},
+                   {"host threads", textkit::Align::kRight},
+                   {"epg requests", textkit::Align::kRight},
+                   {"entries", textkit::Align::kRight},
+                   {"add-on", textkit::Align::kRight},
+                   {"limit", textkit::Align::kRight},
+                   {"ratio", textkit::Align::kRight},
+                   {"target"},
+                   {"connections", textkit::Align::kRight},
+                   {"target"}});
   for (const GuideResult& r : report.guide) {
     const double ratio = r.seconds / r.limitSeconds;
     const auto threads = static_cast<std::size_t>(r.plan.threads);
@@ -61,17 +62,17 @@ double WindowBound(const GuideResult& r) {
 void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
   out << "\nGuide memory: growth from the start of the guide calls against, for each host thread,"
          " 2 × the largest answer + the answers of one window + 16 KiB (libcurl's receive buffer)\n";
-  TextTable table({{"days"},
-                   {"host threads"},
-                   {"largest answer"},
-                   {"window"},
-                   {"bound"},
-                   {"heap peak"},
-                   {"heap/bound"},
-                   {"target", true},
-                   {"peak RSS"},
-                   {"RSS/bound"},
-                   {"all answers"}});
+  textkit::TextTable table({{"days", textkit::Align::kRight},
+                   {"host threads", textkit::Align::kRight},
+                   {"largest answer", textkit::Align::kRight},
+                   {"window", textkit::Align::kRight},
+                   {"bound", textkit::Align::kRight},
+                   {"heap peak", textkit::Align::kRight},
+                   {"heap/bound", textkit::Align::kRight},
+                   {"target"},
+                   {"peak RSS", textkit::Align::kRight},
+                   {"RSS/bound", textkit::Align::kRight},
+                   {"all answers", textkit::Align::kRight}});
   for (const GuideResult& r : report.guide) {
     const double bound = WindowBound(r);
     const auto rss = static_cast<double>(r.growth.peakResident);

@@ -12,7 +12,7 @@
 #include "addon_session.h"
 #include "bare_fetch.h"
 #include "bench_host.h"
-#include "child_process.h"
+#include "self_run.h"
 #include "curl_global.h"
 #include "emulator/guide.h"
 #include "result_line.h"

@@ -1,6 +1,7 @@
 #include "report.h"
 #include "targets.h"
-#include "text_table.h"
+#include "textkit/text_table.h"
+#include "units.h"
 
 namespace bench {
 
@@ -12,18 +13,18 @@ void PrintHostile(const Report& report, Verdicts& verdicts, std::ostream& out) {
          " parse, cache; no record\nhanded to the host), one child process each, against "
       << Bytes(kHostilePeakResident) << " at the peak and " << Bytes(kHostileKeptResident)
       << " kept after the call\n";
-  TextTable table({{"answer", true},
-                   {"size"},
-                   {"channels"},
-                   {"peak RSS"},
-                   {"peak/bound"},
-                   {"target", true},
-                   {"kept RSS"},
-                   {"kept/bound"},
-                   {"target", true},
-                   {"heap peak"},
-                   {"heap kept"},
-                   {"time"}});
+  textkit::TextTable table({{"answer"},
+                   {"size", textkit::Align::kRight},
+                   {"channels", textkit::Align::kRight},
+                   {"peak RSS", textkit::Align::kRight},
+                   {"peak/bound", textkit::Align::kRight},
+                   {"target"},
+                   {"kept RSS", textkit::Align::kRight},
+                   {"kept/bound", textkit::Align::kRight},
+                   {"target"},
+                   {"heap peak", textkit::Align::kRight},
+                   {"heap kept", textkit::Align::kRight},
+                   {"time", textkit::Align::kRight}});
   for (const HostileResult& r : report.hostile) {
     const auto peak = static_cast<double>(r.growth.peakResident);
     const auto kept = static_cast<double>(r.growth.keptResident);

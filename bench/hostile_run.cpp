@@ -6,7 +6,7 @@
 
 #include "addon_session.h"
 #include "bench_host.h"
-#include "child_process.h"
+#include "self_run.h"
 #include "curl_global.h"
 #include "growth_line.h"
 #include "hostile_answers.h"

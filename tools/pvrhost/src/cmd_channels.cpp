@@ -7,7 +7,7 @@
 #include "commands.h"
 #include "json_lines.h"
 #include "record_text.h"
-#include "text_table.h"
+#include "textkit/text_table.h"
 
 namespace pvrhost {
 namespace {
@@ -48,7 +48,7 @@ void Run(CommandContext& context, bool radio, const std::optional<std::string>& 
   if (!session.SupportsKind(radio)) session.Note("the add-on has no " + kind + " channels: it does not support " + kind);
 
   JsonLines json(context.out);
-  TextTable table({"Number", "ID", "Name", "Groups", "Icon", "Stream URL"});
+  textkit::TextTable table({{"Number"}, {"ID"}, {"Name"}, {"Groups"}, {"Icon"}, {"Stream URL"}});
   session.ForEachChannel(radio, [&](const PVR_CHANNEL& channel) {
     const unsigned int id = channel.iUniqueId;  // a copy: the record is packed
     if (only != nullptr && !index.IsMember(*only, id)) return;

@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "json_lines.h"
 #include "record_text.h"
-#include "text_table.h"
+#include "textkit/text_table.h"
 
 namespace pvrhost {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 void RunGroups(CommandContext& context) {
   if (!context.session.SupportsGroups()) context.session.Note("the add-on has no channel groups: it does not support them");
   JsonLines json(context.out);
-  TextTable table({"Group", "Radio", "Members"});
+  textkit::TextTable table({{"Group"}, {"Radio"}, {"Members"}});
   for (const GroupEntry& group : FetchGroups(context.session)) {
     if (context.json) {
       Json::Value record;
@@ -39,7 +39,7 @@ void RunMembers(CommandContext& context, const std::string& name) {
     if (found != names.end() && found->second.empty()) found->second = FieldText(channel.strChannelName);
   });
   JsonLines json(context.out);
-  TextTable table({"ID", "Name", "Number"});
+  textkit::TextTable table({{"ID"}, {"Name"}, {"Number"}});
   for (const GroupMember& member : group.members) {
     const unsigned int id = member.channelId;
     const unsigned int number = member.channelNumber;

@@ -7,7 +7,7 @@
 #include "json_lines.h"
 #include "programme_json.h"
 #include "record_text.h"
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 #include "time_text.h"
 
 namespace pvrhost {
@@ -31,7 +31,7 @@ void Run(CommandContext& context, unsigned int id, Window window) {
     for (const Programme& p : answer.programmes) json.Write(ProgrammeRecord(id, p));
     return;
   }
-  context.out << SafeForTerminal(FieldText(channel.strChannelName)) << " (" << id << "), "
+  context.out << textkit::SafeForTerminal(FieldText(channel.strChannelName)) << " (" << id << "), "
               << FormatLocal(window.from, "%a %d %b %Y %H:%M") << " to " << FormatLocal(window.to, "%a %d %b %Y %H:%M")
               << ", local time\n";
   if (noGuide) {
@@ -45,7 +45,7 @@ void Run(CommandContext& context, unsigned int id, Window window) {
     if (thisDay != day) context.out << thisDay << '\n';
     day = thisDay;
     context.out << "  " << FormatLocal(p.start, "%H:%M") << "\xE2\x80\x93" << FormatLocal(p.end, "%H:%M") << "  "
-                << SafeForTerminal(p.title) << '\n';
+                << textkit::SafeForTerminal(p.title) << '\n';
   }
 }
 

@@ -3,7 +3,7 @@
 #include "api_version.h"
 #include "commands.h"
 #include "json_lines.h"
-#include "text_table.h"
+#include "textkit/text_table.h"
 
 namespace pvrhost {
 namespace {
@@ -58,8 +58,8 @@ void Run(CommandContext& context) {
     JsonLines(context.out).Write(record);
     return;
   }
-  TextTable table({"Add-on", addon.id + (addon.version.empty() ? "" : " " + addon.version) +
-                                 (addon.name != addon.id ? " (" + addon.name + ")" : "")});
+  textkit::TextTable table({{"Add-on"}, {addon.id + (addon.version.empty() ? "" : " " + addon.version) +
+                                           (addon.name != addon.id ? " (" + addon.name + ")" : "")}});
   table.AddRow({"Library", addon.library});
   table.AddRow({"PVR API", facts.apiVersion + " (minimum " + facts.minimumApiVersion + "; host " + kHostApiVersion + ")"});
   table.AddRow({"Backend", facts.backendName + " " + facts.backendVersion});

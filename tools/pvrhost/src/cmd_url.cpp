@@ -4,7 +4,7 @@
 #include "catalog.h"
 #include "commands.h"
 #include "json_lines.h"
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 
 namespace pvrhost {
 namespace {
@@ -41,7 +41,7 @@ void Run(CommandContext& context, unsigned int id) {
     record["source"] = Source(address.kind);
     JsonLines(context.out).Write(record);
   } else {
-    context.out << SafeForTerminal(*address.url) << '\n';
+    context.out << textkit::SafeForTerminal(*address.url) << '\n';
   }
 }
 

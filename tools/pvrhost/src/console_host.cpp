@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 
 namespace pvrhost {
 namespace {
@@ -32,7 +32,7 @@ const char* QueueLevelName(int level) {
 // A line of its own however the add-on ended it, and nothing in it a terminal would obey.
 std::string OneLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return SafeForTerminal(text);
+  return textkit::SafeForTerminal(text);
 }
 
 bool AddonRegistered(void* host) {
@@ -121,7 +121,7 @@ const HostKitPvrApi kPvrApi{&PvrRegistered, &Unregistered, &TransferChannel, &Tr
 
 ConsoleHost::ConsoleHost(std::string addonId, std::string libBasePath, int verbosity, SettingsStore& settings,
                          StringTable strings)
-    : addonId_(SafeForTerminal(addonId)),
+    : addonId_(textkit::SafeForTerminal(addonId)),
       libBasePath_(std::move(libBasePath)),
       verbosity_(verbosity),
       settings_(settings),

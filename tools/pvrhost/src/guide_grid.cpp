@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "text_width.h"
+#include "textkit/text_width.h"
 #include "time_text.h"
 
 namespace pvrhost {
@@ -86,10 +86,10 @@ std::string Boxes(const TimeAxis& axis, std::vector<Programme> programmes, time_
     const int first = std::max(cursor, axis.Column(std::max(p.start, from)));
     const int last = axis.Column(std::min(p.end, to));
     if (last <= first) continue;
-    line += Blanks(first - cursor) + kBar + FitToWidth(p.title, last - first - 1);
+    line += Blanks(first - cursor) + kBar + textkit::FitToWidth(p.title, last - first - 1);
     cursor = last;
   }
-  if (cursor == 0) return FitToWidth(kBar + " no programmes", axis.Columns());
+  if (cursor == 0) return textkit::FitToWidth(kBar + " no programmes", axis.Columns());
   return line + Blanks(axis.Columns() - cursor);
 }
 
@@ -98,19 +98,19 @@ std::string Boxes(const TimeAxis& axis, std::vector<Programme> programmes, time_
 std::vector<std::string> LayoutGrid(const std::vector<GridRow>& rows, time_t from, time_t to, int width) {
   width = std::max(width, kMinimumGridWidth);
   int longest = kShortestName;
-  for (const GridRow& row : rows) longest = std::max(longest, DisplayWidth(row.channelName));
+  for (const GridRow& row : rows) longest = std::max(longest, textkit::DisplayWidth(row.channelName));
   const int nameWidth = std::min({longest, kLongestName, std::max(kShortestName, width / 4)});
   const TimeAxis axis(from, to, width - nameWidth - 1);
 
   std::vector<std::string> lines;
-  lines.push_back(FitToWidth(FormatLocal(from, "%a %d %b"), nameWidth) + " " + Labels(axis));
+  lines.push_back(textkit::FitToWidth(FormatLocal(from, "%a %d %b"), nameWidth) + " " + Labels(axis));
   lines.push_back(Blanks(nameWidth) + " " + Ruler(axis));
   for (const GridRow& row : rows) {
     // A failed guide must not pass for an empty one.
-    const std::string boxes = row.failed    ? FitToWidth(kBar + " no guide: the add-on failed", axis.Columns())
-                              : row.noGuide ? FitToWidth(kBar + " no guide from this add-on", axis.Columns())
+    const std::string boxes = row.failed    ? textkit::FitToWidth(kBar + " no guide: the add-on failed", axis.Columns())
+                              : row.noGuide ? textkit::FitToWidth(kBar + " no guide from this add-on", axis.Columns())
                                             : Boxes(axis, row.programmes, from, to);
-    lines.push_back(FitToWidth(row.channelName, nameWidth) + " " + boxes);
+    lines.push_back(textkit::FitToWidth(row.channelName, nameWidth) + " " + boxes);
   }
   return lines;
 }

@@ -17,7 +17,7 @@
 #include "missing_secrets.h"
 #include "password_prompt.h"
 #include "po_strings.h"
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 #include "settings_files.h"
 #include "settings_handover.h"
 #include "settings_store.h"
@@ -26,7 +26,7 @@ namespace pvrhost {
 namespace {
 
 // Messages name channels, groups and notifications in the add-on's own words.
-void Complain(const std::string& message) { std::fprintf(stderr, "pvrhost: %s\n", SafeForTerminal(message).c_str()); }
+void Complain(const std::string& message) { std::fprintf(stderr, "pvrhost: %s\n", textkit::SafeForTerminal(message).c_str()); }
 
 bool FileExists(const std::string& path) {
   struct stat info;

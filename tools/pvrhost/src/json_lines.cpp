@@ -4,28 +4,28 @@
 #include <sstream>
 #include <string>
 
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 
 namespace pvrhost {
 namespace {
 
 // True when a string or a member name anywhere in the value is not valid UTF-8.
 bool NeedsRepair(const Json::Value& value) {
-  if (value.isString()) return !IsValidUtf8(value.asString());
+  if (value.isString()) return !textkit::IsValidUtf8(value.asString());
   if (value.isArray()) {
     for (const Json::Value& item : value) {
       if (NeedsRepair(item)) return true;
     }
   } else if (value.isObject()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
-      if (!IsValidUtf8(it.name()) || NeedsRepair(*it)) return true;
+      if (!textkit::IsValidUtf8(it.name()) || NeedsRepair(*it)) return true;
     }
   }
   return false;
 }
 
 Json::Value Repaired(const Json::Value& value) {
-  if (value.isString()) return ValidUtf8(value.asString());
+  if (value.isString()) return textkit::ValidUtf8(value.asString());
   if (value.isArray()) {
     Json::Value copy(Json::arrayValue);
     for (const Json::Value& item : value) copy.append(Repaired(item));
@@ -34,7 +34,7 @@ Json::Value Repaired(const Json::Value& value) {
   if (value.isObject()) {
     Json::Value copy(Json::objectValue);
     for (auto it = value.begin(); it != value.end(); ++it)
-      copy[ValidUtf8(it.name())] = Repaired(*it);
+      copy[textkit::ValidUtf8(it.name())] = Repaired(*it);
     return copy;
   }
   return value;
@@ -47,8 +47,8 @@ std::string EscapeTerminalControls(const std::string& json) {
   std::string out;
   out.reserve(json.size());
   for (std::size_t pos = 0; pos < json.size();) {
-    const Utf8Char c = DecodeUtf8(json, pos);
-    if (c.valid && IsUnsafeForTerminal(c.codePoint)) {
+    const textkit::Utf8Char c = textkit::DecodeUtf8(json, pos);
+    if (c.valid && textkit::IsUnsafeForTerminal(c.codePoint)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c.codePoint));
       out += escape;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "missing_secrets.h"
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 
 namespace pvrhost {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kValueBufferSize = 1024;
 
 std::optional<std::string> PromptVisible(const std::string& prompt) {
-  std::fprintf(stderr, "%s", SafeForTerminal(prompt).c_str());
+  std::fprintf(stderr, "%s", textkit::SafeForTerminal(prompt).c_str());
   std::fflush(stderr);
   std::string line;
   if (!std::getline(std::cin, line)) return std::nullopt;
@@ -43,7 +43,7 @@ void SettingsHandover::Complete() {
   }
   if (missing.empty()) return;
   if (!terminal_) throw SettingsNeeded(MissingSettingsAdvice(store_, addonId_, missing, settingsFile_));
-  std::fprintf(stderr, "%s asks for its settings.\n", SafeForTerminal(addonId_).c_str());
+  std::fprintf(stderr, "%s asks for its settings.\n", textkit::SafeForTerminal(addonId_).c_str());
   for (const std::string& id : missing) {
     const std::optional<std::string> answer = PromptVisible(store_.Label(id) + ": ");
     if (!answer) throw SettingsNeeded(MissingSettingsAdvice(store_, addonId_, {id}, settingsFile_));

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "password_prompt.h"
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 
 namespace pvrhost {
 namespace {
@@ -68,7 +68,7 @@ std::optional<std::string> SettingsStore::Lookup(const std::string& id) {
   const bool hidden = declared != declarations_.end() ? declared->second.hidden : id == "password";
   if (!hidden || (value && !value->empty()) || !mayPrompt_) return value;
 
-  std::optional<std::string> answer = PromptHidden(SafeForTerminal(Label(id) + " for " + addonId_ + ": "));
+  std::optional<std::string> answer = PromptHidden(textkit::SafeForTerminal(Label(id) + " for " + addonId_ + ": "));
   if (!answer) return value;
   prompted_[id] = *answer;
   Wipe(*answer);

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 
 namespace pvrhost {
 namespace {
@@ -32,7 +32,7 @@ int OutputWidth(std::optional<int> requested) {
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 ProgressBar::ProgressBar(std::string label, int total, bool enabled)
-    : label_(SafeForTerminal(label)), total_(total), enabled_(enabled && total > 0) {
+    : label_(textkit::SafeForTerminal(label)), total_(total), enabled_(enabled && total > 0) {
   if (enabled_) Draw();
 }
 

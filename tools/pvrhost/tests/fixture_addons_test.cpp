@@ -12,13 +12,13 @@
 #include <set>
 #include <sstream>
 
-#include "child_process.h"
+#include "testkit/child_process.h"
 #include "terminal_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ProcessResult;
+using testkit::ProcessResult;
 using Environment = std::map<std::string, std::optional<std::string>>;
 
 std::string FixtureFolder(const std::string& name) { return std::string(PVRHOST_FIXTURE_DIR) + "/pvr.fixture." + name; }
@@ -70,7 +70,7 @@ class FixtureAddonTest : public ::testing::Test {
     for (const auto& [name, value] : changes) environment[name] = value;
     std::vector<std::string> argv = {PVRHOST_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ProcessResult result = testsupport::RunProgram(argv, environment, std::chrono::seconds(30), directory);
+    ProcessResult result = testkit::RunProgram(argv, environment, std::chrono::seconds(30), directory);
     EXPECT_FALSE(result.timedOut);
     return result;
   }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "guide_grid.h"
-#include "text_width.h"
+#include "textkit/text_width.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ pvrhost::Programme Show(const std::string& title, time_t start, time_t end) {
 // The display column at which `needle` first starts in `line`.
 int ColumnOf(const std::string& line, const std::string& needle) {
   const std::size_t at = line.find(needle);
-  return at == std::string::npos ? -1 : pvrhost::DisplayWidth(line.substr(0, at));
+  return at == std::string::npos ? -1 : textkit::DisplayWidth(line.substr(0, at));
 }
 
 TEST(GuideGridTest, EveryLineIsExactlyTheWidthAndBoxesStartUnderTheirTime) {
@@ -38,7 +38,7 @@ TEST(GuideGridTest, EveryLineIsExactlyTheWidthAndBoxesStartUnderTheirTime) {
   for (int width : {20, 47, 80, 151}) {
     const auto lines = pvrhost::LayoutGrid(rows, kFrom, kFrom + 3 * 3600, width);
     ASSERT_EQ(5u, lines.size());
-    for (const std::string& line : lines) EXPECT_EQ(width, pvrhost::DisplayWidth(line)) << line;
+    for (const std::string& line : lines) EXPECT_EQ(width, textkit::DisplayWidth(line)) << line;
     if (width >= 47) {
       // The 13:00 label stands over the bar that opens the 13:00 programme.
       const int label = ColumnOf(lines[0], "13:00");
@@ -46,7 +46,7 @@ TEST(GuideGridTest, EveryLineIsExactlyTheWidthAndBoxesStartUnderTheirTime) {
       const std::string& row = lines[2];
       const std::size_t thirteen = row.find("Thirteen");
       ASSERT_NE(std::string::npos, thirteen) << row;
-      EXPECT_EQ(label, pvrhost::DisplayWidth(row.substr(0, thirteen)) - 1) << lines[0] << "\n" << row;
+      EXPECT_EQ(label, textkit::DisplayWidth(row.substr(0, thirteen)) - 1) << lines[0] << "\n" << row;
       EXPECT_NE(std::string::npos, lines[3].find("no programmes")) << lines[3];
       // A failed guide says so rather than passing for an empty one.
       EXPECT_NE(std::string::npos, lines[4].find("no guide: the add-on failed")) << lines[4];

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "testkit/child_process.h"
 #include "emulator/lineup.h"
 
 extern char** environ;
@@ -86,13 +86,13 @@ TEST(LineupMemoryTest, ChannelsOfFiftyThousandTakeAtMostTwiceTheAddonsOwnMemory)
       {"TZ", "UTC0"}};
 
   // The yardstick: the same calls from a host that keeps nothing.
-  const auto alone = testsupport::RunProgram({PVRHOST_BARE_HOST, PVRHOST_ADDON_LIBRARY}, environment);
+  const auto alone = testkit::RunProgram({PVRHOST_BARE_HOST, PVRHOST_ADDON_LIBRARY}, environment);
   ASSERT_EQ(0, alone.status) << alone.err;
-  std::vector<testsupport::ProcessResult> runs;
+  std::vector<testkit::ProcessResult> runs;
   for (const bool json : {false, true}) {
     std::vector<std::string> arguments = {PVRHOST_PROGRAM, "--addon", PVRHOST_ADDON_LIBRARY, "channels"};
     if (json) arguments.push_back("--json");
-    runs.push_back(testsupport::RunProgram(arguments, environment));
+    runs.push_back(testkit::RunProgram(arguments, environment));
   }
 
   std::size_t tv = 0;

@@ -71,7 +71,7 @@ ProcessResult PvrhostTest::Pvrhost(std::vector<std::string> arguments, Environme
   arguments.insert(arguments.begin(), {PVRHOST_PROGRAM, "--addon", PVRHOST_ADDON_DIR});
   Environment environment = BaseEnvironment();
   for (auto& [name, value] : changes) environment[name] = value;
-  ProcessResult result = testsupport::RunProgram(arguments, environment, timeout);
+  ProcessResult result = testkit::RunProgram(arguments, environment, timeout);
   EXPECT_FALSE(result.timedOut);
   return result;
 }

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "testkit/child_process.h"
 #include "emulator/service_emulator.h"
 
 namespace pvrhosttest {
 
-using testsupport::ProcessResult;
+using testkit::ProcessResult;
 using Environment = std::map<std::string, std::optional<std::string>>;
 
 // 15 March 2013, 12:00 UTC: the emulator's "today".

@@ -8,7 +8,7 @@
 #include "emulator/guide.h"
 #include "emulator/stream_url.h"
 #include "pvrhost_fixture.h"
-#include "text_width.h"
+#include "textkit/text_width.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_F(PvrhostTest, ChannelTableLinesUpNamesInAnyScript) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::size_t icon = lines[i].find("http://dunelo.tv");
     ASSERT_NE(std::string::npos, icon) << lines[i];
-    iconColumns.insert(pvrhost::DisplayWidth(lines[i].substr(0, icon)));
+    iconColumns.insert(textkit::DisplayWidth(lines[i].substr(0, icon)));
     sawWide = sawWide || lines[i].find("\xE6\x9D\xB1\xE4\xBA\xAC") != std::string::npos;  // 東京
   }
   EXPECT_EQ(1u, iconColumns.size()) << result.out;
@@ -165,7 +165,7 @@ TEST_P(PvrhostGridTest, FitsTheWidthInDisplayColumns) {
   EXPECT_EQ("", result.err);  // no progress bar when stderr is no terminal
   const auto lines = Lines(result.out);
   ASSERT_GT(lines.size(), 2u);
-  for (const std::string& line : lines) EXPECT_LE(pvrhost::DisplayWidth(line), grid.width) << line;
+  for (const std::string& line : lines) EXPECT_LE(textkit::DisplayWidth(line), grid.width) << line;
   EXPECT_NE(std::string::npos, lines[0].find("12:00")) << lines[0];
   if (*grid.group == '\0') {
     std::set<int> ids;

@@ -10,21 +10,21 @@
 #include <vector>
 
 #include "json_lines.h"
-#include "safe_text.h"
-#include "text_table.h"
-#include "text_width.h"
+#include "textkit/safe_text.h"
+#include "textkit/text_table.h"
+#include "textkit/text_width.h"
 #include "time_text.h"
 
 namespace {
 
 using namespace std::string_literals;
-using pvrhost::DisplayWidth;
-using pvrhost::FitToWidth;
+using textkit::DisplayWidth;
+using textkit::FitToWidth;
 
 const std::string kFffd = "\xEF\xBF\xBD";  // U+FFFD, the replacement character
 
 // Checked with utf8proc, not with the decoder under test.
-bool IsValidUtf8(const std::string& text) {
+bool Utf8procAccepts(const std::string& text) {
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   for (std::size_t pos = 0; pos < text.size();) {
     utf8proc_int32_t c = 0;
@@ -96,16 +96,16 @@ TEST(SafeTextTest, NoControlReachesTheTerminalAndNoIllFormedSequenceEither) {
       {"\xE6\x9Dx", kFffd + "x", kFffd + "x"},
   };
   for (const SafeCase& c : cases) {
-    const std::string safe = pvrhost::SafeForTerminal(c.text);
+    const std::string safe = textkit::SafeForTerminal(c.text);
     EXPECT_EQ(c.forTerminal, safe) << c.text;
-    EXPECT_TRUE(IsValidUtf8(safe) && !HoldsTerminalControls(safe)) << c.text;
-    EXPECT_EQ(c.forJson, pvrhost::ValidUtf8(c.text)) << c.text;
-    EXPECT_TRUE(IsValidUtf8(pvrhost::ValidUtf8(c.text))) << c.text;
+    EXPECT_TRUE(Utf8procAccepts(safe) && !HoldsTerminalControls(safe)) << c.text;
+    EXPECT_EQ(c.forJson, textkit::ValidUtf8(c.text)) << c.text;
+    EXPECT_TRUE(Utf8procAccepts(textkit::ValidUtf8(c.text))) << c.text;
   }
 }
 
 TEST(SafeTextTest, TableCellsCannotDriveTheTerminalNorBreakTheColumns) {
-  pvrhost::TextTable table({"ID", "Name", "Group"});
+  textkit::TextTable table({{"ID"}, {"Name"}, {"Group"}});
   table.AddRow({"1", "\x1B[2J\x1B[31mWiped", "News"});
   table.AddRow({"2", "Two\nLines", "\xFF\xFE"});
   table.AddRow({"3", "\xF0\x9F\x93\xBA TV",
@@ -114,16 +114,16 @@ TEST(SafeTextTest, TableCellsCannotDriveTheTerminalNorBreakTheColumns) {
   std::ostringstream out;
   table.Print(out);
   const std::string text = out.str();
-  EXPECT_TRUE(IsValidUtf8(text) && !HoldsTerminalControls(text)) << text;
+  EXPECT_TRUE(Utf8procAccepts(text) && !HoldsTerminalControls(text)) << text;
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(4u, lines.size()) << text;
-  const int groupColumn = DisplayWidth(lines[0].substr(0, lines[0].find("Group")));
+  const int groupColumn = textkit::DisplayWidth(lines[0].substr(0, lines[0].find("Group")));
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::size_t lastGap = lines[i].rfind("  ");
     ASSERT_NE(std::string::npos, lastGap) << lines[i];
-    EXPECT_EQ(groupColumn, DisplayWidth(lines[i].substr(0, lastGap + 2))) << lines[i];
+    EXPECT_EQ(groupColumn, textkit::DisplayWidth(lines[i].substr(0, lastGap + 2))) << lines[i];
   }
 }
 
@@ -142,7 +142,7 @@ TEST(SafeTextTest, JsonLinesStayValidJsonAndCannotDriveTheTerminal) {
   const std::string line = out.str();
   ASSERT_FALSE(line.empty());
   EXPECT_EQ(line.size() - 1, line.find('\n')) << "one record, one line: " << line;
-  EXPECT_TRUE(IsValidUtf8(line) && !HoldsTerminalControls(line)) << line;
+  EXPECT_TRUE(Utf8procAccepts(line) && !HoldsTerminalControls(line)) << line;
 
   Json::CharReaderBuilder strict;
   Json::CharReaderBuilder::strictMode(&strict.settings_);
@@ -180,7 +180,7 @@ TEST(TextWidthTest, CountsColumnsNotBytes) {
       {"\xC0\xAF", 2},  // as two replacement characters
       {"\x1B[2J", 4},   // ESC shows as one replacement
   };
-  for (const WidthCase& c : cases) EXPECT_EQ(c.width, DisplayWidth(c.text)) << c.text;
+  for (const WidthCase& c : cases) EXPECT_EQ(c.width, textkit::DisplayWidth(c.text)) << c.text;
 }
 
 struct FitCase {
@@ -201,8 +201,8 @@ TEST(TextWidthTest, FitsToExactlyTheWidthWithoutSplittingCharacters) {
       {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 3, "\xF0\x9F\x98\x80\xE2\x80\xA6"},  // 😀😀 -> 😀…
   };
   for (const FitCase& c : cases) {
-    EXPECT_EQ(c.fitted, FitToWidth(c.text, c.width)) << c.text << " in " << c.width;
-    EXPECT_EQ(c.width, DisplayWidth(FitToWidth(c.text, c.width))) << c.text;
+    EXPECT_EQ(c.fitted, textkit::FitToWidth(c.text, c.width)) << c.text << " in " << c.width;
+    EXPECT_EQ(c.width, textkit::DisplayWidth(textkit::FitToWidth(c.text, c.width))) << c.text;
   }
 }
 

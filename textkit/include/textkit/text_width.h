@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace pvrhost {
+namespace textkit {
 
 int CodePointWidth(char32_t codePoint);
 
@@ -21,4 +21,4 @@ std::string FitToWidth(const std::string& text, int width);
 // The safe text padded with blanks on the right to at least `width` columns.
 std::string PadToWidth(const std::string& text, int width);
 
-}  // namespace pvrhost
+}  // namespace textkit

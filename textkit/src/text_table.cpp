@@ -1,11 +1,11 @@
-#include "text_table.h"
+#include "textkit/text_table.h"
 
 #include <algorithm>
 
-#include "safe_text.h"
-#include "text_width.h"
+#include "textkit/safe_text.h"
+#include "textkit/text_width.h"
 
-namespace pvrhost {
+namespace textkit {
 
 namespace {
 
@@ -15,19 +15,24 @@ void MakeSafe(std::vector<std::string>& cells) {
 
 }  // namespace
 
-TextTable::TextTable(std::vector<std::string> headings) {
+TextTable::TextTable(std::vector<Column> columns) {
+  std::vector<std::string> headings;
+  for (Column& column : columns) {
+    aligns_.push_back(column.align);
+    headings.push_back(std::move(column.heading));
+  }
   MakeSafe(headings);
   rows_.push_back(std::move(headings));
 }
 
 void TextTable::AddRow(std::vector<std::string> cells) {
-  cells.resize(rows_.front().size());
+  cells.resize(aligns_.size());
   MakeSafe(cells);
   rows_.push_back(std::move(cells));
 }
 
 void TextTable::Print(std::ostream& out) const {
-  std::vector<int> widths(rows_.front().size(), 0);
+  std::vector<int> widths(aligns_.size(), 0);
   for (const auto& row : rows_) {
     for (std::size_t i = 0; i < row.size(); ++i)
       widths[i] = std::max(widths[i], DisplayWidth(row[i]));
@@ -35,12 +40,17 @@ void TextTable::Print(std::ostream& out) const {
   for (const auto& row : rows_) {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i) {
-      const bool last = i + 1 == row.size();
-      line += last ? row[i] : PadToWidth(row[i], widths[i]) + "  ";
+      if (i > 0) line += "  ";
+      if (aligns_[i] == Align::kRight) {
+        line += std::string(static_cast<std::size_t>(widths[i] - DisplayWidth(row[i])), ' ');
+        line += row[i];
+      } else {
+        line += PadToWidth(row[i], widths[i]);
+      }
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out << line << '\n';
   }
 }
 
-}  // namespace pvrhost
+}  // namespace textkit

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pvrhost {
+namespace textkit {
 
 // One character decoded from text[pos]. A sequence that is not well-formed UTF-8
 // (stray or missing continuation bytes, overlong forms, surrogates, beyond U+10FFFF)
@@ -34,4 +34,4 @@ std::string ValidUtf8(std::string_view text);
 // sequence reaches the terminal, and a table cell stays on its line and in its order.
 std::string SafeForTerminal(std::string_view text);
 
-}  // namespace pvrhost
+}  // namespace textkit

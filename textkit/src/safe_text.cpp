@@ -1,6 +1,6 @@
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 
-namespace pvrhost {
+namespace textkit {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -95,4 +95,4 @@ std::string SafeForTerminal(std::string_view text) {
   return out;
 }
 
-}  // namespace pvrhost
+}  // namespace textkit

@@ -1,10 +1,10 @@
-#include "text_width.h"
+#include "textkit/text_width.h"
 
 #include <utf8proc.h>
 
-#include "safe_text.h"
+#include "textkit/safe_text.h"
 
-namespace pvrhost {
+namespace textkit {
 namespace {
 
 // Width of text that is already safe, hence valid UTF-8 without controls.
@@ -55,4 +55,4 @@ std::string PadToWidth(const std::string& text, int width) {
   return PadSafe(SafeForTerminal(text), width);
 }
 
-}  // namespace pvrhost
+}  // namespace textkit

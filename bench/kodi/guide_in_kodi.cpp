@@ -1,0 +1,157 @@
+#include "guide_in_kodi.h"
+
+#include <algorithm>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "emulator/lineup.h"
+#include "emulator/service_emulator.h"
+#include "epg_arrivals.h"
+#include "kodi_harness/kodi_session.h"
+#include "kodi_harness/pvr_rpc.h"
+
+namespace kodi_bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const std::string kAddonId = "pvr.dunelo";
+const std::string kLogin = "bench";
+const std::string kPassword = "Bench-Pa55word";
+constexpr int64_t kDay = 86400;
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+int64_t UnixNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// As Kodi's JSON-RPC writes times: "YYYY-MM-DD HH:MM:SS", UTC, so that text order is time order.
+std::string UtcText(int64_t time) {
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+  return text;
+}
+
+kodi_harness::KodiSessionOptions KodiOptions(const GuidePlan& plan,
+                                             const emulator::ServiceEmulator& service) {
+  kodi_harness::KodiSessionOptions options;
+  options.name = "kodi-guide-bench";
+  options.workDir = plan.workDir;
+  options.keepLogsDir = plan.keepLogsDir;
+  options.files.addonDirs = {plan.addonDir};
+  options.files.addonSettings[kAddonId] = {{"login", kLogin}, {"password", kPassword}};
+  options.files.guiSettings["epg.pastdaystodisplay"] = std::to_string(plan.pastDays);
+  options.files.guiSettings["epg.futuredaystodisplay"] = std::to_string(plan.futureDays);
+  options.env["http_proxy"] = service.ProxyUrl();
+  return options;
+}
+
+std::vector<int> KodiChannelIds(kodi_harness::KodiSession& kodi) {
+  std::vector<int> ids;
+  for (const char* group : {"alltv", "allradio"}) {
+    for (const kodi_harness::KodiChannel& c : kodi_harness::GetChannels(kodi, group)) {
+      ids.push_back(c.channelId);
+    }
+  }
+  return ids;
+}
+
+// The channel's broadcasts when they reach into `lastDate`, the window's last date: Kodi takes
+// a channel's guide from the add-on in one piece, so then all of it is there. 0 otherwise.
+std::size_t StoredBroadcasts(kodi_harness::KodiSession& kodi, int channelId,
+                             const std::string& lastDate) {
+  try {
+    const std::vector<kodi_harness::KodiBroadcast> shown =
+        kodi_harness::GetBroadcasts(kodi, channelId);
+    const bool reaches =
+        std::any_of(shown.begin(), shown.end(), [&](const auto& b) { return b.end > lastDate; });
+    return reaches ? shown.size() : 0;
+  } catch (const kodi_harness::JsonRpcError&) {
+    return 0;  // the channel's guide is not there yet
+  }
+}
+
+}  // namespace
+
+GuideResult MeasureGuideInKodi(const GuidePlan& plan) {
+  GuideResult result;
+  emulator::ServiceEmulator::Options options;
+  options.lineup = emulator::LargeLineup(plan.channels);
+  options.accounts = {{kLogin, kPassword}};
+  options.threads = 16;
+  emulator::ServiceEmulator service(options);
+  EpgArrivals arrivals;
+  service.SetRequestObserver([&arrivals](const emulator::RecordedRequest& r) {
+    if (r.function == "epg") arrivals.Add(r);
+  });
+  service.Start();
+  service.SetRoundTrip(plan.roundTrip);
+
+  // Declared after the service, so that Kodi stops first and the add-on's logout reaches it.
+  kodi_harness::KodiSession kodi(KodiOptions(plan, service));
+  kodi.Start();
+  service.ClearRequests();
+  const auto fail = [&](const std::string& why) {
+    kodi.MarkFailed();
+    result.failure = why + "; Kodi's log: " + kodi.KeepLogs();
+    return result;
+  };
+
+  const int64_t enabledAt = UnixNow();
+  const auto t0 = Clock::now();
+  const auto deadline = t0 + plan.timeout;
+  if (!kodi_harness::EnableAddon(kodi, kAddonId)) return fail("Kodi did not enable the add-on");
+
+  const auto allShown = [&] {
+    return kodi_harness::CountChannels(kodi, "alltv") +
+               kodi_harness::CountChannels(kodi, "allradio") ==
+           static_cast<std::size_t>(plan.channels);
+  };
+  if (!kodi.WaitUntil(
+          allShown, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+          20ms)) {
+    return fail("Kodi did not show the " + std::to_string(plan.channels) + " channels in time");
+  }
+  result.lineupSeconds = SecondsBetween(t0, Clock::now());
+
+  // Every channel asked in turn, those done dropped, until none is left.
+  const std::string lastDate = UtcText((enabledAt + plan.futureDays * kDay) / kDay * kDay);
+  std::vector<int> waiting = KodiChannelIds(kodi);
+  while (!waiting.empty()) {
+    if (Clock::now() >= deadline) {
+      return fail(std::to_string(waiting.size()) + " channels without their guide in time");
+    }
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](int id) {
+                                   const std::size_t stored = StoredBroadcasts(kodi, id, lastDate);
+                                   result.broadcasts += stored;
+                                   return stored > 0;
+                                 }),
+                  waiting.end());
+    if (!waiting.empty()) std::this_thread::sleep_for(20ms);
+  }
+  const auto done = Clock::now();
+  result.guideSeconds = SecondsBetween(t0, done);
+  arrivals.Fill(t0, result);
+
+  result.epgRequests = service.CountRequests("epg");
+  result.otherRequests = service.Requests().size() - result.epgRequests;
+  result.connections = service.Connections();
+  result.limitSeconds = static_cast<double>(result.epgRequests + result.otherRequests) *
+                        std::chrono::duration<double>(plan.roundTrip).count();
+  kodi.Stop();
+  result.ok = true;
+  return result;
+}
+
+}  // namespace kodi_bench

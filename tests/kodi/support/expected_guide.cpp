@@ -1,0 +1,40 @@
+#include "expected_guide.h"
+
+#include <ctime>
+#include <map>
+
+namespace kodi_test {
+
+GuideExpectation ExpectGuide(int channelId, int64_t earliestFrom, int64_t latestFrom,
+                             int64_t span) {
+  // By start time: the programme running at midnight is listed under both dates.
+  std::map<int64_t, emulator::Programme> programmes;
+  for (int64_t day = emulator::DayNumber(earliestFrom);
+       day <= emulator::DayNumber(latestFrom + span); ++day) {
+    for (const emulator::Programme& p :
+         emulator::GuideForDate(channelId, day * emulator::kSecondsPerDay)) {
+      programmes.emplace(p.start, p);
+    }
+  }
+  GuideExpectation expected;
+  for (const auto& [start, p] : programmes) {
+    if (p.end > earliestFrom && p.start < latestFrom + span) {
+      expected.allowed.push_back(p);
+    }
+    if (p.start >= latestFrom && p.end <= earliestFrom + span) {
+      expected.required.push_back(p);
+    }
+  }
+  return expected;
+}
+
+std::string UtcText(int64_t time) {
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+  return text;
+}
+
+}  // namespace kodi_test

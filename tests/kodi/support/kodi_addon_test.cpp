@@ -1,0 +1,101 @@
+#include "kodi_addon_test.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace kodi_test {
+
+void KodiAddonTest::SetUp() {
+  const kodi_harness::KodiInstallation installation = kodi_harness::FindKodiInstallation();
+  if (!installation.missing.empty()) {
+    GTEST_SKIP() << "no Kodi to run: " << installation.missing;
+  }
+  ASSERT_TRUE(std::filesystem::exists(std::string(DUNELO_KODI_ADDON_DIR) + "/addon.xml"))
+      << "the add-on folder is not laid out: " << DUNELO_KODI_ADDON_DIR;
+}
+
+void KodiAddonTest::TearDown() {
+  if (kodi) {
+    if (startFailed_) {
+      // The exception has said why.
+    } else if (!kodi->Running()) {
+      ADD_FAILURE() << "Kodi had exited by itself (wait status " << kodi->ExitStatus() << ")";
+    } else {
+      kodi->Stop();
+      Report("stop", kodi->LastStopDuration());
+      EXPECT_TRUE(kodi->StoppedCleanly())
+          << "Kodi did not quit by itself with status 0 on Application.Quit (wait status "
+          << kodi->ExitStatus() << ")";
+    }
+    if (HasFailure() || std::getenv("KODI_TEST_KEEP_LOGS") != nullptr) {
+      std::cerr << "[kodi] logs kept: " << kodi->KeepLogs() << "\n";
+    }
+  }
+  kodi.reset();
+  service.reset();
+}
+
+void KodiAddonTest::StartService(emulator::ServiceEmulator::Options options) {
+  options.accounts = {{kLogin, kPassword}};
+  options.threads = 16;
+  service = std::make_unique<emulator::ServiceEmulator>(std::move(options));
+  service->Start();
+}
+
+kodi_harness::KodiSessionOptions KodiAddonTest::KodiOptions(const std::string& password) const {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  kodi_harness::KodiSessionOptions options;
+  options.name = std::string(info->test_suite_name()) + "." + info->name();
+  options.workDir = KODI_TEST_WORK_DIR;
+  options.keepLogsDir = KODI_TEST_LOG_DIR;
+  options.files.addonDirs = {DUNELO_KODI_ADDON_DIR};
+  options.files.addonSettings[kAddonId] = {{"login", kLogin}, {"password", password}};
+  options.files.pvrComponentLog = true;
+  // The guide window the checks assume; Kodi 20's defaults, said out loud.
+  options.files.guiSettings["epg.pastdaystodisplay"] = "1";
+  options.files.guiSettings["epg.futuredaystodisplay"] = "3";
+  if (service) {
+    options.env["http_proxy"] = service->ProxyUrl();
+  }
+  return options;
+}
+
+void KodiAddonTest::StartKodi(kodi_harness::KodiSessionOptions options) {
+  kodi = std::make_unique<kodi_harness::KodiSession>(std::move(options));
+  // Where to look should ctest kill the test on its timeout, when nothing can be kept.
+  std::cerr << "[kodi] home: " << kodi->Home() << "\n";
+  StartAgain();
+}
+
+void KodiAddonTest::RestartKodi() {
+  kodi->Stop();
+  Report("stop", kodi->LastStopDuration());
+  EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly before the restart";
+  StartAgain();
+}
+
+// A start that failed ends the test with its exception; the session has stopped all by then.
+void KodiAddonTest::StartAgain() {
+  try {
+    kodi->Start();
+  } catch (...) {
+    startFailed_ = true;
+    throw;
+  }
+  Report("start", kodi->LastStartDuration());
+}
+
+int64_t KodiAddonTest::Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void KodiAddonTest::Report(const std::string& what, std::chrono::milliseconds took) {
+  if (what == "start") ++starts_;
+  const std::string key = "kodi_" + what + "_" + std::to_string(starts_) + "_ms";
+  RecordProperty(key, static_cast<int>(took.count()));
+  std::cerr << "[kodi] " << what << " " << starts_ << ": " << took.count() << " ms\n";
+}
+
+}  // namespace kodi_test

@@ -1,0 +1,48 @@
+// A test with the emulated service and a real Kodi 20 holding the built add-on. Kodi stops
+// before the service (so that the add-on's logout can reach it), on every path; when a check
+// failed, the Kodi logs are kept and their place printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "emulator/service_emulator.h"
+#include "kodi_harness/kodi_session.h"
+
+namespace kodi_test {
+
+inline const std::string kAddonId = "pvr.dunelo";
+inline const std::string kLogin = "kodi-tester";
+inline const std::string kPassword = "S3cret-Pa55word";
+
+class KodiAddonTest : public ::testing::Test {
+ protected:
+  void SetUp() override;     // skips when Kodi or Xvfb is missing
+  void TearDown() override;  // stops Kodi, judges how it stopped, keeps the logs on failure
+
+  // The emulator on a free loopback port; the test account is kLogin/kPassword.
+  void StartService(emulator::ServiceEmulator::Options options = {});
+  // A Kodi session for this test: the add-on installed with `password`, http_proxy at the
+  // emulator, Kodi's PVR component logging on. Not started.
+  kodi_harness::KodiSessionOptions KodiOptions(const std::string& password = kPassword) const;
+  void StartKodi(kodi_harness::KodiSessionOptions options);
+  void RestartKodi();
+
+  // Unix time now.
+  static int64_t Now();
+
+  std::unique_ptr<emulator::ServiceEmulator> service;
+  std::unique_ptr<kodi_harness::KodiSession> kodi;
+
+ private:
+  void StartAgain();
+  void Report(const std::string& what, std::chrono::milliseconds took);
+  int starts_ = 0;
+  bool startFailed_ = false;
+};
+
+}  // namespace kodi_test
