@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 ,:= ,
 MAKEFLAGS += --no-print-directory
 # Front door of the build: installs what is missing, configures and builds with CMake.

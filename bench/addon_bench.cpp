@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The add-on as XBMC runs it, timed and weighed against what its work costs
 // at the least: see harness.cpp for the runs, report.cpp for the tables.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The add-on started (ADDON_Create, which logs in) for as long as the object lives.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The floor under the add-on's requests: one libcurl easy handle, logged in
 // once, then each answer fetched over the same connection into a string and
 // parsed once by JsonCpp with its default settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host as lean as the stand-in helpers allow, so that timings are the
 // add-on's: settings from two fixed strings, every other add-on callback a
 // no-op, and transfers that only count records (and read a byte of each, as a

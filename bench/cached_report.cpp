@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "report.h"
 #include "report_text.h"
 #include "targets.h"

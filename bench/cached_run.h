@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calls a host makes again and again once the catalogue is in: channels,
 // groups and every group's members, all answered from memory. Run in this
 // process, where the emulator's threads sit idle, so that the heap figures are

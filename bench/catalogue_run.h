@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first channel list of a session: the add-on's GetChannels (fetch, parse,
 // publish) against the bare fetch and parse, alternating, in a child process.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replaces the C allocator of the whole process with glibc's own, counted. The
 // executable exports these, so the dynamic linker binds every library to them,
 // even ones opened later with dlopen. Relaxed atomics: the figures are read

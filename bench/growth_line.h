@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A child run's memory figures, carried over its result line under a prefix.
 #pragma once
 

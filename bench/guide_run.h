@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programme guide of many channels over a window of days, fetched from an
 // emulator a round trip away, in a child process: through the add-on by one or
 // more host threads, or by the bare client one request after another.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole benchmark: the line-ups, the runs on each and the report.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the counting allocator (counting_malloc.cpp) has seen, over every thread
 // and every library of the process, the dlopen'd add-on included.
 #pragma once

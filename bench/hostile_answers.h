@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Channel lists a hostile service could send: as many channels as fit in the answer, each
 // as small as it can be, the whole still valid JSON.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "report.h"
 #include "targets.h"
 #include "textkit/text_table.h"

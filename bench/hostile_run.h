@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first channel list against hostile answers near the transport's bound, each in a
 // child process of its own. The call is GetChannelsAmount, which fills the add-on's cache
 // without handing the host a record: the host's copies would outweigh the add-on's.

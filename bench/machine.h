@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine and libraries a run was measured on, for the report's header.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Brackets a measured region: how far the resident set and the heap rose above
 // where they stood at its start, and what each kept afterwards.
 #pragma once

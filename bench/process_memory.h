@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The resident set of this process, from /proc, read without allocating so
 // that reading it does not move the figures it reads.
 #pragma once

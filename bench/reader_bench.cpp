@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing and reading a large channel list answer, the biggest answer the service gives.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tables a run prints: each figure beside its limit, the ratio and the target.
 #pragma once
 

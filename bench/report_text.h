@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bits of wording the report's tables share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a child run hands its figures back: one line of "key=value" pairs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs this same program again with other arguments and collects what it
 // writes to its standard output. The child starts from a fresh image, so its
 // memory figures hold only what its own run put there.

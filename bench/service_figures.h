@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the parent reads off the emulator about a run.
 #pragma once
 

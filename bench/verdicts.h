@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which targets a run met. A quick run judges nothing: its figures come from
 // too small a line-up and too few repeats to mean anything.
 #pragma once

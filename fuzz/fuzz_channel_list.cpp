@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ReadChannelList on any input: every record it keeps is made of the answer's own values.
 #include <string>
 

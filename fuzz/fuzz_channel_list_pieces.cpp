@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The channel list read in pieces against the same input read whole: the records must be the
 // same, and an answer read in pieces is never one that should have started a re-login.
 #include <string>

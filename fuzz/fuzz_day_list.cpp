@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ReadDayList on any input: every entry it keeps is made of the answer's own values, and the
 // same answer read an entry at a time gives the same entries.
 #include <tuple>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // IsSessionLost on any input: only an error envelope whose code reads as 11 means a lost
 // session, since that answer makes the add-on log in again.
 #include "answer_readers.h"

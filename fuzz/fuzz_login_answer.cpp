@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ReadSessionCookie on any input: a cookie it hands on goes into the Cookie header unchanged.
 #include "answer_readers.h"
 #include "fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ReadStreamUrl on any input: what it hands to the player is an http URL without the
 // service's player options.
 #include "answer_readers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared by the fuzz targets: parsing the input as the add-on does, checks that stay on in
 // release builds, and facts about the input to hold a reader's result against.
 #pragma once

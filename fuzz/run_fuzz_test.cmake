@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # One bounded fuzzing run for CTest. New inputs go into a fresh copy of the seeds, so neither
 # the seeds nor the committed regression inputs change.
 # Takes -DFUZZER= -DSEEDS= -DREGRESSIONS= -DWORK= -DARTIFACTS= -DDICT= -DSECONDS=

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the seed corpus of every fuzz target into DIR/<target>/: the emulator's real
 // answers, fetched over HTTP as the add-on gets them, plus a few hand-made edge cases.
 // Usage: dunelo_fuzz_seed_corpus DIR

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Lays the add-on folder out afresh and zips it.
 # -D STAGE=dir -D ADDON_ID=pvr.dunelo -D ADDON_DIR=built add-on folder -D FILES=a|b (relative to it)
 # -D STRIP=strip program or empty -D OUTPUT=file.zip

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the strings.xml an XBMC that reads no strings.po needs, from strings.po, so the two
 # cannot drift apart. -D PO=strings.po -D OUTPUT=strings.xml
 foreach(variable PO OUTPUT)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A first tour: starts the Dunelo.TV service emulator on a free loopback port and
 # shows, through pvrhost, what the add-on gives XBMC: its facts, the channels, the
 # groups, a stream URL, a day's guide and a guide grid. Stops the emulator after.

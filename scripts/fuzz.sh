@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fuzzes every reader of a service answer for SECONDS each, all targets at once.
 # The corpus grows in BUILD_DIR/fuzz-work/<target> (seeded from BUILD_DIR/fuzz-corpus);
 # crashing inputs land in BUILD_DIR/fuzz-crashes/<target>/. Exits non-zero on any crash.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the add-on's installable zip in BUILD_DIR and copies it into dist/.
 # Usage: scripts/package.sh BUILD_DIR
 set -euo pipefail

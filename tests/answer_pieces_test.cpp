@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Answers read a piece at a time must give exactly what reading the whole parsed answer
 // gives, whatever the answer looks like.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the Kodi 20 front-end shows of a catalogue: Kodi keeps TV and radio apart and knows a
 // channel by its unique id.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Channels, groups, members and stream URLs as the host receives them.
 #include <atomic>
 #include <chrono>

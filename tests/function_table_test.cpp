@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The function table and every fixed answer, in each state of the add-on.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programme guide as the host receives it.
 #include <climits>
 #include <cstdlib>

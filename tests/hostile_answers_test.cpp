@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a hostile service's answers come to in the host: group names as published, stream URL
 // bytes, the cookie jar's size, and where the session cookie goes after a redirect.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Starting and stopping the add-on as XBMC does.
 #include <cstdio>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The log's flood guard: each kind of message once a minute, the next one counting the rest.
 #include <gtest/gtest.h>
 

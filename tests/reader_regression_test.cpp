@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Faults a later change could easily bring back in the parts below the entry points: keys the
 // piece reader must not take at face value, and which host thread the stream URL keeper forgets.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Faults a later change could easily bring back: the host's fixed-width records compared byte
 // for byte, the order of group names, ids at the ends of their range, and answers over the
 // size bound with and without a Content-Length.

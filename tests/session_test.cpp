@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The session with the service: cookies, the re-login on code 11, and what the add-on
 // sends and accepts on the wire.
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The service client's requests on the wire and its bounds, with short time limits.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When each epg request reached the service, to tell the round trips from Kodi's own pace.
 #pragma once
 

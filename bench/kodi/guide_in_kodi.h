@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programme guide of a line-up as the real Kodi 20 fetches it through the add-on, from an
 // emulator a round trip away: the time from enabling the add-on until Kodi holds every
 // channel's guide, counted beside the requests it took.

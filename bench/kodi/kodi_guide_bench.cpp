@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The guide in the real Kodi 20: how long Kodi takes, from enabling the add-on, until it holds
 // the guide of every channel, beside the time the requests it took need one after another.
 // Reports; judges nothing. Skips (exit 0) where Kodi or Xvfb is not installed.

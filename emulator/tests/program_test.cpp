@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulator program as a script starts it: its version, its usage errors and a port
 // that is taken.
 #include <gtest/gtest.h>

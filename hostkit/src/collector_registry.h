@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The live collectors, so that a transfer's handle is trusted only when it
 // names one of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The functions the stand-in helpers call: each turns the host pointer back
 // into its RecordingHost and records what arrived.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The callback tables a RecordingHost puts into its callback block.
 #pragma once
 

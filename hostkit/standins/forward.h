@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What both stand-in helper libraries share: the export marker, the way to
 // reach the host's callbacks through the block the add-on hands us, and the
 // registration block an add-on keeps between register and unregister.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libXBMC_addon stand-in: registration, logging, settings, notifications and
 // strings, forwarded to the host program named in the callback block.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libXBMC_addon stand-in: the file and directory functions, done for real on
 // local paths. A file handle is the FILE* itself; the add-on owns it until
 // XBMC_close_file.

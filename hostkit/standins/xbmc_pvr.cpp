@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libXBMC_pvr stand-in: registration and the transfers a host records; the
 // rest are notifications a recording host has no use for.
 #include "forward.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libXBMC_pvr stand-in: the demux packets of an add-on that demuxes its streams
 // itself. An add-on built with demux support resolves both at registration and
 // does not start without them. Done here, as XBMC does them in its own player:

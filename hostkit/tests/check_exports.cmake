@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fails unless LIBRARY's dynamic symbol table defines exactly EXPECTED (comma-separated).
 execute_process(COMMAND "${NM}" -D --defined-only --format=just-symbols "${LIBRARY}"
   OUTPUT_VARIABLE defined RESULT_VARIABLE status)

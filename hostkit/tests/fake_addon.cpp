@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The smallest add-on the loader accepts: it answers only what the loader test asks.
 #include "host/pvr_api.h"
 

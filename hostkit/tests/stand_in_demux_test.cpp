@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demux packets the stand-in PVR helper hands an add-on that demuxes itself.
 #include <gtest/gtest.h>
 

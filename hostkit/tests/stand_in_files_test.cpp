@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stand-in's file functions work on real local files.
 #include <sys/stat.h>
 

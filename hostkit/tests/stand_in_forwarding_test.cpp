@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Calls the stand-in helpers as an add-on would and checks what the
 // RecordingHost behind the callback block saw.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stand-in helpers opened the way an add-on opens them, with typed access
 // to their functions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The zip and the install tree hold a complete add-on that XBMC can install.
 #include <gtest/gtest.h>
 

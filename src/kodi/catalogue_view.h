@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What Kodi 20 is shown of the channel catalogue. Kodi keeps TV and radio apart: a group
 // holds channels of its own kind only, and a unique id names one channel. So each channel is
 // published once, and each service group once for each kind of channel it holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Kodi 20 add-on: the one PVR instance Kodi asks for, over the Dunelo.TV service client.
 #pragma once
 

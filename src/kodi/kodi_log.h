@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The service client's log lines, into Kodi's log.
 #pragma once
 

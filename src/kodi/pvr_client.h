@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Kodi 20 PVR instance: converts Kodi's questions into calls of the service client and
 // its records into Kodi's. Every entry point catches everything: nothing throws into Kodi.
 #pragma once

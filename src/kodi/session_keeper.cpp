@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "session_keeper.h"
 
 SessionKeeper::SessionKeeper(std::string login, std::string password, DuneloTV::Options options,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The service session of the Kodi front-end. The first login runs as the add-on starts, so that
 // Kodi's first questions find a session; a service that is down then is tried again by a
 // thread of its own until it is back, and a channel list that could not be fetched likewise.

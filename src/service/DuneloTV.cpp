@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The session: login, logout, the cookie jar and the one generic API call.
 #include "DuneloTV.h"
 #include "api_answer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The client of the Dunelo.TV JSON API: the account, the session, every service call,
 // the channel catalogue, stream URLs and the programme guide.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programme guide: one "epg" request per UTC calendar date, joined into a window.
 #include <algorithm>
 #include <climits>

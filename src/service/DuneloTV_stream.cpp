@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Stream URL resolution: asked of the service on every call, never cached.
 #include "DuneloTV.h"
 #include "api_answer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the answers that hold long lists a piece at a time: the channel list a group at a
 // time (a large group a channel at a time), a day of guide an entry at a time. Parsed whole,
 // an answer's document takes about ten times the answer's own size, while the records are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the service's parsed answers into the add-on's records. Pure functions: no
 // transport, no state, never throwing, so each can be exercised on any input.
 #pragma once

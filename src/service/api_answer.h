@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One answer of the service as the client reads it: its text, its parse and how its transfer
 // ended. Inside the service client only.
 #pragma once

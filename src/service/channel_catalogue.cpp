@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "channel_catalogue.h"
 
 ChannelCatalogue::ChannelCatalogue(ChannelList list) : channels(std::move(list)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The channel list as the add-on keeps it, with what the host asks of it worked out once when
 // it arrives: the group names and each group's members. No later call scans the whole list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A mutex whose wait ends at a deadline. std::timed_mutex would do, but its timed lock goes
 // through pthread_mutex_clocklock, which ThreadSanitizer does not follow; a condition
 // variable's timed wait it does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The service's data as the add-on keeps it: plain value records, apart from the transport.
 #pragma once
 

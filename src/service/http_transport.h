@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // HTTP GET over libcurl with a small pool of easy handles, so that connections to the
 // service are reused between requests. Each handle serves one request at a time and is
 // reset before it serves the next.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a request to the service is bounded by and how it ended, apart from libcurl, so that
 // the client's users need not see the HTTP library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding, without parsing, where the elements of one array member of a JSON object lie, so
 // that a large answer can be parsed a piece at a time instead of as one big document.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lenient, never-throwing reading of the service's JSON answers.
 //
 // JsonCpp throws on lookups in and conversions of values of the wrong type, and

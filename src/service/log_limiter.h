@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps a failing service from flooding the log: each kind of message at most once per
 // interval, the next one saying how many were left out meanwhile.
 #pragma once

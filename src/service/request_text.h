@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts that go on the wire with a service request: query and cookie header.
 #pragma once
 

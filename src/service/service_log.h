@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The service client's only way out to a host's log: a sink the front-end provides, and the
 // reporter the client writes through, which keeps repeats and secrets out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The client's log texts: what went wrong, in words a user or a maintainer can act on.
 // Each cause has a key, so that a repeat can be told from a new cause.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cutting texts to a byte bound without splitting a UTF-8 character.
 #pragma once
 

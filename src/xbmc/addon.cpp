@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The add-on's life as the host sees it: start, stop and the settings entry points.
 #include "addon.h"
 

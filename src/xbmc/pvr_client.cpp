@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PVR function table: the fixed answers and the entry points that publish channels,
 // groups, members, stream URLs and the guide through the host's transfer functions.
 #include <climits>

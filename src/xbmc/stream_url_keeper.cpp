@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "stream_url_keeper.h"
 
 const char* StreamUrlKeeper::Keep(std::string url) {

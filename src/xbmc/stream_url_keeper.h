@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stream URLs handed to the host. The host reads a returned URL after the call has
 // returned, while its other threads go on asking for more, so a text is never overwritten by
 // another thread's call: each calling thread has its own last few URLs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every service failure against every data-bearing entry point: each call gives up within
 // the add-on's bound with nothing and an error, the host's log names the cause once per
 // request kind, and the next call after the service recovers works. Failed starts likewise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the add-on should publish for an emulator line-up, and the watchdog the hardening
 // tests join their threads with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A hostile service against the add-on's bounds: whatever it answers, a call's memory stays
 // bounded (measured in a child process of its own) and every entry point returns in time.
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Looking for secrets in what a program printed or told its host: the add-on loaded in this
 // process here, and any host program run as a child, whose output is scanned the same way.
 #pragma once

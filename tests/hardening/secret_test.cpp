@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole session through the loaded add-on, with a password of its own: neither the password
 // nor any session id the service issued may show in what the add-on prints or tells the host.
 #include <cstdio>

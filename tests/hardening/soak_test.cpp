@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Many starts and stops in one process, as a host that enables and disables the add-on
 // again and again: nothing a session opens may outlive it.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Many host threads in every data-bearing entry point at once, while the service loses
 // sessions, stalls briefly and garbles answers: no crash, no deadlock, only whole answers.
 #include <atomic>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds de_DE.UTF-8 into OUT with localedef when the system has no such locale, so that the
 # German Kodi test can hand it to Kodi as LOCPATH. Run once by ctest before the Kodi tests;
 # where it cannot, the German test says why (or skips with the others where Kodi is missing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pvr.dunelo in a real Kodi 20 when the service refuses the account.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pvr.dunelo in a real Kodi 20 against the emulated service: what Kodi shows, plays and keeps.
 // Each test has its own Kodi (home, ports, display), so ctest may run them side by side.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A test fixture that loads the add-on as XBMC does (dlopen, our stand-in helper libraries)
 // and points it at an emulator of the service on loopback through http_proxy.
 #pragma once

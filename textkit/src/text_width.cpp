@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "textkit/text_width.h"
 
 #include <utf8proc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A PVR add-on loaded the way XBMC loads it: by path with lazy binding (a function
 // the add-on never calls need not exist), its nine entry points resolved by name,
 // its function table fetched once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The contract between our stand-in helper libraries (libXBMC_addon, libXBMC_pvr)
 // and a host program (tests, pvrhost, demo, benchmarks).
 //

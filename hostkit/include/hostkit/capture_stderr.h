@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // For tests of what code writes to the process's standard error.
 #pragma once
 

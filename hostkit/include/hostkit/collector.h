@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What one entry-point call transfers to the host. Give each call its own
 // Collector and pass its Handle(); the host files each transfer under the
 // collector the handle names. A collector may be moved (returned from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // XBMC 12's demux packet, as an add-on that demuxes itself gets it from
 // PVR_allocate_demux_packet and hands it back from DemuxRead. Natural alignment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One thing an add-on told the host, in the order it arrived.
 #pragma once
 

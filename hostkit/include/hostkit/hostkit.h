@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Everything a test, demo or host program needs to load a PVR add-on the way
 // XBMC does and to record what it sends.
 #pragma once

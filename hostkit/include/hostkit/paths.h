@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where this build put the stand-in helpers and the add-on.
 #pragma once
 

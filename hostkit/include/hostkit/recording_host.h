@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host that records everything an add-on tells it and answers settings from
 // a map. Thread-safe: an add-on may log or transfer from many threads at once.
 #pragma once

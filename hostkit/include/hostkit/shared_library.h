@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A dlopen handle that closes itself.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host helper library opened with the dynamic loader, closed when the object goes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The registration with one host helper library: the library opened below the helper base
 // path, its symbols resolved, the register function called. Teardown unregisters (with a
 // null registration block if none came) and closes the library.

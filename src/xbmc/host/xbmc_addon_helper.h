@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The add-on helper: the registration with the host's libXBMC_addon, through which the
 // add-on reads its settings and shows notifications.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/xbmc_pvr_helper.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PVR helper: the registration with the host's libXBMC_pvr, through which the
 // add-on hands channels, groups, members and guide entries to the host.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Child processes for tests, benchmarks and the real-Kodi harness: each in a process group
 // of its own, killed with its owner (PR_SET_PDEATHSIG) and stopped by the object that holds
 // it, so that no test leaves a program running behind it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulator's guide for the window Kodi asked for. Kodi takes "now" when its guide update
 // runs, which the test knows only to within the seconds it waited; and whether a programme
 // that crosses an edge of the window belongs to it is the add-on's choice. So: the programmes

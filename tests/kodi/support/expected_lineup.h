@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What Kodi should show for a service line-up: each channel once per id, TV and radio apart,
 // and each service group once for TV and once for radio, with the members of that kind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A channel's broadcasts in Kodi held against the emulator's guide.
 #pragma once
 

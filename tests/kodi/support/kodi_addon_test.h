@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A test with the emulated service and a real Kodi 20 holding the built add-on. Kodi stops
 // before the service (so that the add-on's logout can reach it), on every path; when a check
 // failed, the Kodi logs are kept and their place printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Kodi's channels and groups, read through JSON-RPC and held against the expected line-up.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checks a Kodi with a working service runs: the line-up, the guide of a few channels
 // and playing a channel, each against what the emulator serves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text that came from an add-on or the service, made fit to print: an add-on may
 // hand over any bytes, and a terminal obeys the escape sequences among them.
 #pragma once

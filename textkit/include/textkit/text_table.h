@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A plain-text table whose columns line up by display width, not bytes. Every cell is
 // made safe for the terminal as it is added: cells may hold text from an add-on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Display width in terminal columns of text as the terminal will be shown it, that is
 // after SafeForTerminal: every function here takes raw text from an add-on and measures
 // or returns its safe form. Widths come from utf8proc's Unicode tables, so they do not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host ABI's answer codes as a reader can look them up: "SERVER_ERROR (-3)".
 // Messages lead with the user's words; these go after, in parentheses.
 #pragma once

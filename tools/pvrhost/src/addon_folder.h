@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where an add-on lives and what its addon.xml says about it.
 #pragma once
 

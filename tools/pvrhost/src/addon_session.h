@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One add-on from load to ADDON_Destroy, started the way XBMC 12 starts it, and
 // the calls the commands make, each collecting its transfers in its own sink. As
 // XBMC does, a call the add-on's capabilities rule out is not made, and an answer of

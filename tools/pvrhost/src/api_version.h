@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PVR API version texts ("1.6.0") and whether an add-on fits this host.
 #pragma once
 

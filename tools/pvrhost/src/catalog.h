@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The add-on's channels with the groups they belong to, as XBMC learns them:
 // GetChannels, GetChannelGroups and GetChannelGroupMembers for each group. Kept
 // small: a line-up of tens of thousands of channels is walked, not copied.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // channels: the channel table with the groups each channel belongs to. The records
 // are not kept: JSON lines go out as the add-on transfers them, the table keeps only
 // its cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // grid: every TV channel's programmes over a few hours, as a grid that fits the terminal.
 #include <optional>
 #include <set>

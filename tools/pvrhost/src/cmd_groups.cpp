@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // groups and members: the channel groups and what is in them.
 #include <map>
 

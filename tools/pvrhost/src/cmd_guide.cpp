@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // guide: one channel's programmes over a window, in local time: every programme that
 // is on at some moment of it.
 #include "catalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // info: what the add-on told the host when it started.
 
 #include "api_version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // url: the playable live-stream address of one channel, found as XBMC 12 finds it:
 // the channel's own strStreamURL, and GetLiveStreamURL only when that reads
 // pvr://stream/...

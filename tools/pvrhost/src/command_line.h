@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line, read with getopt_long: options that apply to the host (anywhere on
 // the line), then the command with its own options and arguments. Long options take
 // their value as "--opt value" or "--opt=value", may be shortened while unambiguous,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The commands: each parses its arguments before the add-on starts (so that a
 // usage error costs no login) and then runs against the started add-on.
 #pragma once

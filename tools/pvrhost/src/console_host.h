@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host for a PVR add-on on the console: the callbacks behind the stand-in
 // helper libraries, done for real. Log lines and notifications go to stderr, made
 // safe for the terminal and marked with whose they are ("pvr.dunelo: ..." for the

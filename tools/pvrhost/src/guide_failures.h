@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What to tell the user when the add-on answers an error instead of a guide.
 #pragma once
 

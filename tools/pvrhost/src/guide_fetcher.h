@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The guides of many channels, one after another from one thread as XBMC 12's guide
 // updater asks them, or over a few threads when asked to; with a progress bar on a
 // terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The at-a-glance guide: channels down the left, time across, each programme a
 // box that starts with a bar at its start time. Every line is exactly `width`
 // display columns wide.

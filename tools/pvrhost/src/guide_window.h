@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programmes of a window of time as a user means it: every one that is on at
 // some moment of it, also one that began before it or ends after it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Records as JSON, one object per line, UTF-8 as is. Strings come from the add-on: each
 // ill-formed UTF-8 sequence becomes U+FFFD, so that every line is valid JSON, and the
 // characters a terminal would act on are written as \u escapes, so that a line printed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Passwords the add-on would be started without: a login with an empty
 // password only fails later, and with less helpful words.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Asks the person at the terminal for a secret without echoing it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An add-on's localized strings from a gettext strings.po, keyed by the number
 // in msgctxt "#NNNNN". For English the text is the msgid; elsewhere the msgstr
 // when it is not empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A guide entry as a JSON record: times as epoch seconds and in local time, and every
 // other field of the add-on's record. The genre text only when the genre type says
 // to use it (XBMC's EPG_GENRE_USE_STRING); else the type and subtype name the genre.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A text field of a host record: it need not end in a NUL within its size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two settings files of an add-on: the declarations in its own
 // resources/settings.xml and the user's values in the user-data settings.xml.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What XBMC 12 does when ADDON_Create answers NEED_SETTINGS: the user fills in the
 // add-on's settings dialog, then every setting the add-on declares goes to
 // ADDON_SetSetting, and the add-on counts as started. Here the dialog is a prompt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The values the host answers when the add-on asks for a setting. Each lookup
 // tries, in order: the environment (PVRHOST_SETTING_<ID>, then <NAME>_<ID> where
 // NAME is the last part of the add-on id: DUNELO_PASSWORD for pvr.dunelo), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the host knows about the terminal it writes to.
 #pragma once
 

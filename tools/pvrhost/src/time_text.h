@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times as the user writes them and as the host shows them, in local time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What one entry-point call transfers to the host. The handle given to the add-on
 // names the sink; a transfer through a handle that names no live sink is dropped,
 // so a confused add-on cannot make the host write through a stray pointer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The add-on's own files (addon.xml, settings.xml) as a tree, read with tinyxml2 and held
 // to XML's rules where tinyxml2 is lenient: one root element, no DTDs, only the five
 // predefined entities and character references that name an XML character. Elements

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The add-on alone: loaded through the stand-ins by a host that keeps nothing it is
 // given, asked what `pvrhost channels` asks (the groups with their members, the TV
 // channels). Its peak memory is the add-on's own share of any host's.

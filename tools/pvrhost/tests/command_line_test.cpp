@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line read as getopt_long reads it, and the times a user writes.
 #include <gtest/gtest.h>
 

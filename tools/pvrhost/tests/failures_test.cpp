@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pvrhost when things go wrong: each cause gets its own message, in the user's
 // words first, and its own exit status.
 #include <json/writer.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The add-on's files as the host reads them: XML, strings, settings, API versions.
 #include <gtest/gtest.h>
 

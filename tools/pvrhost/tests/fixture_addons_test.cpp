@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pvrhost with small add-ons of our own that each lack a part, as XBMC 12 meets
 // them: what their capabilities rule out is not asked, NOT_IMPLEMENTED means none,
 // a channel's own stream URL is its URL, NEED_SETTINGS gets the settings. And the

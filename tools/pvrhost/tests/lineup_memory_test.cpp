@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pvrhost on a line-up of 50,000 channels needs at most twice the memory the add-on
 // needs on its own: the records go out as they arrive instead of being kept.
 #include <gtest/gtest.h>

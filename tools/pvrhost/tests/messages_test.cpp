@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What pvrhost tells the user when something is missing or the add-on answers an error.
 #include <gtest/gtest.h>
 

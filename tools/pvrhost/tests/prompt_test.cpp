@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The password prompt on a real pseudo-terminal: echo is off while it waits and back on
 // afterwards, also when the user interrupts it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pvrhost as a user runs it: the program against the add-on of this build and a
 // service emulator of the suite's own on loopback, reached through http_proxy.
 #pragma once

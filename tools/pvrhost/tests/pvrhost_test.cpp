@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pvrhost doing what it is for: every command against the add-on and the emulator.
 #include <ctime>
 #include <filesystem>

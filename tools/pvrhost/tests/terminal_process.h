@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program run at a terminal of its own (a pseudo-terminal): what it writes is read
 // from the terminal's other end, and what a user would type is written there.
 // Bounded in time; the program is killed with the object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text made safe for the terminal and for JSON, display widths and the times a user
 // may write.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Our own declarations of the XBMC 12 add-on and PVR API 1.6.0 binary interface:
 // records, codes and the client function table, laid out exactly as the host
 // lays them out so that the library loads in an unchanged XBMC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "kodi_harness/kodi_session.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The few file operations a Kodi home needs.
 #pragma once
 

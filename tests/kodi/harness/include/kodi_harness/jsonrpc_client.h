@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // JSON-RPC 2.0 over Kodi's raw TCP interface: bare JSON objects back to back on one
 // connection, no framing, notifications (a "method" and no "id") mixed in with the answers.
 // Every send and receive has a deadline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files of a Kodi 20 home that make it start quietly and fast, headless, on loopback only,
 // with add-ons dropped in and their settings written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where Kodi's binary and Xvfb are on this machine, if they are.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One Kodi 20 for a test: a home of its own, free loopback ports, an Xvfb display of its own,
 // kodi.bin --standalone answering JSON-RPC over TCP; bounded waits everywhere, and Kodi and
 // Xvfb stopped on every exit path (the destructor; a crashed test takes them along).

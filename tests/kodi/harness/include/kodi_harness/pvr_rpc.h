@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What Kodi's PVR manager holds, asked through JSON-RPC.
 #pragma once
 

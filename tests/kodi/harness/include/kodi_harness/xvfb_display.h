@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An X server of its own for one Kodi: Xvfb picks a free display and reports it (-displayfd),
 // so parallel tests never guess display numbers.
 #pragma once
