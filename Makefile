@@ -92,11 +92,13 @@ bench: build kodi-deps
 
 format:
 	@scripts/ensure-packages.sh $(FORMAT_PACKAGES)
-	clang-format -i $(SOURCES)
+	@clang-format -i $(SOURCES)
+	@echo "clang-format: $(words $(SOURCES)) files formatted"
 
 format-check:
 	@scripts/ensure-packages.sh $(FORMAT_PACKAGES)
-	clang-format --dry-run --Werror $(SOURCES)
+	@clang-format --dry-run --Werror $(SOURCES)
+	@echo "clang-format: $(words $(SOURCES)) files as .clang-format has them"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) dist
