@@ -11,14 +11,14 @@ void PrintCached(const Report& report, Verdicts& verdicts, std::ostream& out) {
   out << "\nCached calls: after the first GetChannels, answered from memory (median of the"
          " rounds; allocations over all of them)\n";
   textkit::TextTable table({{"channels", textkit::Align::kRight},
-                   {"groups", textkit::Align::kRight},
-                   {"call"},
-                   {"records", textkit::Align::kRight},
-                   {"per record", textkit::Align::kRight},
-                   {"allocs/record", textkit::Align::kRight},
-                   {"target"},
-                   {"requests", textkit::Align::kRight},
-                   {"target"}});
+                            {"groups", textkit::Align::kRight},
+                            {"call"},
+                            {"records", textkit::Align::kRight},
+                            {"per record", textkit::Align::kRight},
+                            {"allocs/record", textkit::Align::kRight},
+                            {"target"},
+                            {"requests", textkit::Align::kRight},
+                            {"target"}});
   for (const CachedResult& r : report.cached) {
     for (const CachedCall& call : r.calls) {
       const std::string what = call.name + " " + LineupName(r.channels, r.groups);

@@ -15,13 +15,13 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
          " + one JsonCpp parse\n(medians of alternating runs in one child process, no round"
          " trip; * marks the headline)\n";
   textkit::TextTable table({{"channels", textkit::Align::kRight},
-                   {"groups", textkit::Align::kRight},
-                   {"answer", textkit::Align::kRight},
-                   {"add-on", textkit::Align::kRight},
-                   {"limit", textkit::Align::kRight},
-                   {"ratio", textkit::Align::kRight},
-                   {"target"},
-                   {"per channel", textkit::Align::kRight}});
+                            {"groups", textkit::Align::kRight},
+                            {"answer", textkit::Align::kRight},
+                            {"add-on", textkit::Align::kRight},
+                            {"limit", textkit::Align::kRight},
+                            {"ratio", textkit::Align::kRight},
+                            {"target"},
+                            {"per channel", textkit::Align::kRight}});
   for (const CatalogueResult& r : report.catalogue) {
     const double ratio = r.addonSeconds / r.limitSeconds;
     const std::string verdict = verdicts.Judge(
@@ -39,16 +39,16 @@ void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
   out << "\nCatalogue memory, first run: growth from the start of GetChannels against"
          " 3 × answer + cache + 16 KiB (libcurl's receive buffer)\n";
   textkit::TextTable table({{"channels", textkit::Align::kRight},
-                   {"answer", textkit::Align::kRight},
-                   {"cache", textkit::Align::kRight},
-                   {"bound", textkit::Align::kRight},
-                   {"peak RSS", textkit::Align::kRight},
-                   {"RSS/bound", textkit::Align::kRight},
-                   {"target"},
-                   {"heap peak", textkit::Align::kRight},
-                   {"heap/bound", textkit::Align::kRight},
-                   {"limit peak RSS", textkit::Align::kRight},
-                   {"limit heap peak", textkit::Align::kRight}});
+                            {"answer", textkit::Align::kRight},
+                            {"cache", textkit::Align::kRight},
+                            {"bound", textkit::Align::kRight},
+                            {"peak RSS", textkit::Align::kRight},
+                            {"RSS/bound", textkit::Align::kRight},
+                            {"target"},
+                            {"heap peak", textkit::Align::kRight},
+                            {"heap/bound", textkit::Align::kRight},
+                            {"limit peak RSS", textkit::Align::kRight},
+                            {"limit heap peak", textkit::Align::kRight}});
   for (const CatalogueResult& r : report.catalogue) {
     const auto answer = static_cast<double>(r.answerBytes);
     const auto cache = static_cast<double>(std::max<std::int64_t>(r.addon.keptHeap, 0));

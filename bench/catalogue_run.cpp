@@ -10,10 +10,10 @@
 #include "addon_session.h"
 #include "bare_fetch.h"
 #include "bench_host.h"
-#include "self_run.h"
 #include "curl_global.h"
 #include "growth_line.h"
 #include "result_line.h"
+#include "self_run.h"
 #include "service_figures.h"
 #include "stopwatch.h"
 

@@ -14,20 +14,21 @@ std::string Case(const GuidePlan& plan) {
 
 void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
   const GuidePlan& plan = report.guide.front().plan;
-  out << "\nGuide: " << plan.channels << " channels, a window of D days from the guide's first day (now - 7 days), the"
+  out << "\nGuide: " << plan.channels
+      << " channels, a window of D days from the guide's first day (now - 7 days), the"
       << " emulator " << Duration(std::chrono::duration<double>(plan.roundTrip).count())
       << " away\n(a round trip a request, one more a new connection; limit: epg requests per"
          " thread × round trip)\n";
   textkit::TextTable table({{"days", textkit::Align::kRight},
-                   {"host threads", textkit::Align::kRight},
-                   {"epg requests", textkit::Align::kRight},
-                   {"entries", textkit::Align::kRight},
-                   {"add-on", textkit::Align::kRight},
-                   {"limit", textkit::Align::kRight},
-                   {"ratio", textkit::Align::kRight},
-                   {"target"},
-                   {"connections", textkit::Align::kRight},
-                   {"target"}});
+                            {"host threads", textkit::Align::kRight},
+                            {"epg requests", textkit::Align::kRight},
+                            {"entries", textkit::Align::kRight},
+                            {"add-on", textkit::Align::kRight},
+                            {"limit", textkit::Align::kRight},
+                            {"ratio", textkit::Align::kRight},
+                            {"target"},
+                            {"connections", textkit::Align::kRight},
+                            {"target"}});
   for (const GuideResult& r : report.guide) {
     const double ratio = r.seconds / r.limitSeconds;
     const auto threads = static_cast<std::size_t>(r.plan.threads);
@@ -51,9 +52,9 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
 
 // A window call holds one answer's text and parse at a time and builds the window's records,
 // which are made of all its answers: the bound is two largest answers plus the window's
-// answers and libcurl's receive buffer, for each host thread calling at once. Judged on the heap, which is what the add-on
-// allocates; the resident size also takes in each host thread's stack and malloc arena and
-// moves in 4 KiB pages, which at these sizes outweighs the answers.
+// answers and libcurl's receive buffer, for each host thread calling at once. Judged on the heap,
+// which is what the add-on allocates; the resident size also takes in each host thread's stack and
+// malloc arena and moves in 4 KiB pages, which at these sizes outweighs the answers.
 double WindowBound(const GuideResult& r) {
   return (2.0 * static_cast<double>(r.largestAnswer) + static_cast<double>(r.largestWindow) +
           kReceiveBuffer) *
@@ -62,18 +63,19 @@ double WindowBound(const GuideResult& r) {
 
 void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
   out << "\nGuide memory: growth from the start of the guide calls against, for each host thread,"
-         " 2 × the largest answer + the answers of one window + 16 KiB (libcurl's receive buffer)\n";
+         " 2 × the largest answer + the answers of one window + 16 KiB (libcurl's receive "
+         "buffer)\n";
   textkit::TextTable table({{"days", textkit::Align::kRight},
-                   {"host threads", textkit::Align::kRight},
-                   {"largest answer", textkit::Align::kRight},
-                   {"window", textkit::Align::kRight},
-                   {"bound", textkit::Align::kRight},
-                   {"heap peak", textkit::Align::kRight},
-                   {"heap/bound", textkit::Align::kRight},
-                   {"target"},
-                   {"peak RSS", textkit::Align::kRight},
-                   {"RSS/bound", textkit::Align::kRight},
-                   {"all answers", textkit::Align::kRight}});
+                            {"host threads", textkit::Align::kRight},
+                            {"largest answer", textkit::Align::kRight},
+                            {"window", textkit::Align::kRight},
+                            {"bound", textkit::Align::kRight},
+                            {"heap peak", textkit::Align::kRight},
+                            {"heap/bound", textkit::Align::kRight},
+                            {"target"},
+                            {"peak RSS", textkit::Align::kRight},
+                            {"RSS/bound", textkit::Align::kRight},
+                            {"all answers", textkit::Align::kRight}});
   for (const GuideResult& r : report.guide) {
     const double bound = WindowBound(r);
     const auto rss = static_cast<double>(r.growth.peakResident);
@@ -81,8 +83,9 @@ void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
     table.AddRow({std::to_string(r.plan.days), std::to_string(r.plan.threads),
                   Bytes(static_cast<double>(r.largestAnswer)),
                   Bytes(static_cast<double>(r.largestWindow)), Bytes(bound), Bytes(heap),
-                  Fixed(heap / bound, 2), "≤1.00 " + verdicts.Judge(heap <= bound, "guide memory, " + Case(r.plan)), Bytes(rss),
-                  Fixed(rss / bound, 2), Bytes(static_cast<double>(r.allAnswers))});
+                  Fixed(heap / bound, 2),
+                  "≤1.00 " + verdicts.Judge(heap <= bound, "guide memory, " + Case(r.plan)),
+                  Bytes(rss), Fixed(rss / bound, 2), Bytes(static_cast<double>(r.allAnswers))});
   }
   table.Print(out);
   for (const GuideResult& r : report.guideFloor) {

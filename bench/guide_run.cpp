@@ -13,10 +13,10 @@
 #include "addon_session.h"
 #include "bare_fetch.h"
 #include "bench_host.h"
-#include "self_run.h"
 #include "curl_global.h"
 #include "emulator/guide.h"
 #include "result_line.h"
+#include "self_run.h"
 #include "service_figures.h"
 #include "stopwatch.h"
 
@@ -140,13 +140,11 @@ int GuideChild(const Arguments& arguments) {
 
 GuideResult MeasureGuide(emulator::ServiceEmulator& service, const GuidePlan& plan) {
   std::vector<std::string> arguments = {
-      "--child",    "guide",
-      "--proxy",    service.ProxyUrl(),
+      "--child", "guide", "--proxy", service.ProxyUrl(),
       // From the first day the service has a guide for, so that 14 days fit in.
-      "--start",    std::to_string(plan.now - emulator::kGuideHorizonDays * kDay),
-      "--days",     std::to_string(plan.days),
-      "--threads",  std::to_string(plan.threads),
-      "--channels", PickChannels(service.GetLineup(), plan.channels)};
+      "--start", std::to_string(plan.now - emulator::kGuideHorizonDays * kDay), "--days",
+      std::to_string(plan.days), "--threads", std::to_string(plan.threads), "--channels",
+      PickChannels(service.GetLineup(), plan.channels)};
   if (plan.bare) {
     arguments.push_back("--bare");
   }

@@ -32,7 +32,7 @@ struct GuideResult {
   std::size_t largestAnswer = 0;
   std::size_t largestWindow = 0;  // the answers of the largest single channel's window
   std::size_t allAnswers = 0;     // every epg answer of the run
-  std::size_t entries = 0;  // published; the bare client counts answer bytes
+  std::size_t entries = 0;        // published; the bare client counts answer bytes
   MemoryGrowth growth;
 };
 

@@ -10,7 +10,7 @@
 namespace bench {
 
 struct HostileAnswer {
-  const char* name;                       // as the report shows it
+  const char* name;                        // as the report shows it
   std::string (*body)(std::size_t bytes);  // the answer, at most `bytes` long
 };
 

@@ -15,17 +15,17 @@ void PrintHostile(const Report& report, Verdicts& verdicts, std::ostream& out) {
       << Bytes(kHostilePeakResident) << " at the peak and " << Bytes(kHostileKeptResident)
       << " kept after the call\n";
   textkit::TextTable table({{"answer"},
-                   {"size", textkit::Align::kRight},
-                   {"channels", textkit::Align::kRight},
-                   {"peak RSS", textkit::Align::kRight},
-                   {"peak/bound", textkit::Align::kRight},
-                   {"target"},
-                   {"kept RSS", textkit::Align::kRight},
-                   {"kept/bound", textkit::Align::kRight},
-                   {"target"},
-                   {"heap peak", textkit::Align::kRight},
-                   {"heap kept", textkit::Align::kRight},
-                   {"time", textkit::Align::kRight}});
+                            {"size", textkit::Align::kRight},
+                            {"channels", textkit::Align::kRight},
+                            {"peak RSS", textkit::Align::kRight},
+                            {"peak/bound", textkit::Align::kRight},
+                            {"target"},
+                            {"kept RSS", textkit::Align::kRight},
+                            {"kept/bound", textkit::Align::kRight},
+                            {"target"},
+                            {"heap peak", textkit::Align::kRight},
+                            {"heap kept", textkit::Align::kRight},
+                            {"time", textkit::Align::kRight}});
   for (const HostileResult& r : report.hostile) {
     const auto peak = static_cast<double>(r.growth.peakResident);
     const auto kept = static_cast<double>(r.growth.keptResident);

@@ -7,11 +7,11 @@
 
 #include "addon_session.h"
 #include "bench_host.h"
-#include "self_run.h"
 #include "curl_global.h"
 #include "growth_line.h"
 #include "hostile_answers.h"
 #include "result_line.h"
+#include "self_run.h"
 #include "service_figures.h"
 #include "stopwatch.h"
 

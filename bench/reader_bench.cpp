@@ -4,8 +4,8 @@
 
 #include <httplib.h>
 
-#include "answer_readers.h"
 #include "answer_pieces.h"
+#include "answer_readers.h"
 #include "emulator/service_emulator.h"
 #include "json_reader.h"
 
@@ -20,7 +20,8 @@ std::string LargeChannelListAnswer() {
   Json::Value root;
   json::Parse(login->body, root);
   const auto cookie = answers::ReadSessionCookie(root);
-  auto list = client.Get("/v2.0/json/channel_list", {{"Cookie", cookie->first + "=" + cookie->second}});
+  auto list =
+      client.Get("/v2.0/json/channel_list", {{"Cookie", cookie->first + "=" + cookie->second}});
   return list->body;
 }
 

@@ -31,7 +31,8 @@ bool EmptyOrIn(const std::string& text, const std::set<std::string>& texts) {
 // character boundary: the start of one of the answer's names, without a zero byte.
 bool EmptyOrStartOf(const std::string& text, const std::set<std::string>& texts) {
   if (text.empty()) return true;
-  if (text.size() > answers::kMaxGroupNameBytes || text.find('\0') != std::string::npos) return false;
+  if (text.size() > answers::kMaxGroupNameBytes || text.find('\0') != std::string::npos)
+    return false;
   for (const std::string& candidate : texts)
     if (candidate.compare(0, text.size(), text) == 0) return true;
   return false;

@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "answer_readers.h"
 #include "answer_pieces.h"
+#include "answer_readers.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!(parsed && answers::IsSessionLost(root)));
     const auto pieces = answers::ReadDayEntries(text, entries);
     FUZZ_CHECK(pieces.has_value() == parsed);
-    FUZZ_CHECK(Same(pieces.value_or(std::vector<DuneloEpgEntry>()), parsed ? day : std::vector<DuneloEpgEntry>()));
+    FUZZ_CHECK(Same(pieces.value_or(std::vector<DuneloEpgEntry>()),
+                    parsed ? day : std::vector<DuneloEpgEntry>()));
   }
   if (day.empty()) return 0;
 

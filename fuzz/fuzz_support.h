@@ -45,7 +45,7 @@ inline void CollectMembers(const Json::Value& value, const std::string& key,
 }
 
 inline std::vector<const Json::Value*> MembersNamed(const Json::Value& root,
-                                                   const std::string& key) {
+                                                    const std::string& key) {
   std::vector<const Json::Value*> found;
   CollectMembers(root, key, found);
   return found;

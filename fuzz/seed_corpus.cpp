@@ -173,9 +173,9 @@ void AddEdgeCases(Corpus& corpus) {
   for (const int depth : {kMaxNesting - 2, kMaxNesting - 1, kMaxNesting, 10000}) {
     const std::string suffix = std::to_string(depth) + ".json";
     corpus.AddToAll("deep-arrays-" + suffix, Nested(depth, "1"));
-    corpus.AddToAll("deep-under-answer-" + suffix,
-                    R"({"groups":)" + Nested(depth - 1, "{}") + R"(,"epg":)" +
-                        Nested(depth - 1, "{}") + "}");
+    corpus.AddToAll(
+        "deep-under-answer-" + suffix,
+        R"({"groups":)" + Nested(depth - 1, "{}") + R"(,"epg":)" + Nested(depth - 1, "{}") + "}");
   }
   std::string objects;
   for (int i = 0; i < kMaxNesting; ++i) objects += R"({"error":)";
@@ -186,8 +186,9 @@ void AddEdgeCases(Corpus& corpus) {
   corpus.AddToAll("raw-bytes.json", std::string("{\"x\":\"\xFF\xFE\x00\x01\"}", 13));
 
   // Each member the readers take, given values of every other type and out of range.
-  const char* values[] = {"null", "true", "0", "-1", "2147483648", "-2147483649", "1e308",
-                          "-0.5", "\"\"", "\" +42x\"", "[]", "{}", "[1]", "{\"a\":1}"};
+  const char* values[] = {"null",        "true",  "0",    "-1",       "2147483648",
+                          "-2147483649", "1e308", "-0.5", "\"\"",     "\" +42x\"",
+                          "[]",          "{}",    "[1]",  "{\"a\":1}"};
   const std::pair<const char*, const char*> shapes[] = {
       {"fuzz_login_answer", R"({"sid":@,"sid_name":"DTVSID"})"},
       {"fuzz_login_answer", R"({"sid":"00ff","sid_name":@})"},

@@ -18,7 +18,8 @@ using Fields = std::tuple<std::int32_t, std::string, std::string, bool, std::str
 
 std::vector<Fields> FieldsOf(const ChannelList& channels) {
   std::vector<Fields> fields;
-  for (const DuneloChannel& c : channels) fields.emplace_back(c.id, c.name, c.iconPath, c.isRadio, c.groupName);
+  for (const DuneloChannel& c : channels)
+    fields.emplace_back(c.id, c.name, c.iconPath, c.isRadio, c.groupName);
   return fields;
 }
 
@@ -44,7 +45,8 @@ struct Case {
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
   std::string name;
-  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = info.param.what; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 
@@ -70,25 +72,52 @@ TEST_P(ChannelListPiecesTest, ReadsExactlyAsTheWholeAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ChannelListPiecesTest,
     testing::Values(
-        Case{"plain", R"( {"groups":[{"id":"1","name":"A","channels":[{"id":"1","name":"One","icon":"/1","is_video":true},{"id":"2","name":"Two","icon":"","is_video":false}]} , {"name":"B","channels":[]}],"servertime":5} )", true, 2},
-        Case{"texts holding brackets, quotes and escapes", R"({"groups":[{"name":"A]}\"[{","channels":[{"id":"3","name":"x\"}]\\","icon":"/{[","is_video":1}]}]})", true, 1},
-        Case{"a group's channels as an object", R"({"groups":[{"name":"A","channels":{"b":{"id":"2"},"a":{"id":"1"}}}]})", true, 2},
-        Case{"a repeated channels key", R"({"groups":[{"name":"A","channels":[{"id":"1"}],"channels":[{"id":"2"},{"id":"3"}]}]})", true, 2},
-        Case{"a refused group name still has its channels checked", R"({"groups":[{"name":[1],"channels":[{"id":"1"},{"id":}]},{"name":"B","channels":[{"id":"2"}]}]})", true, 0},
-        Case{"a broken channel in a later group", R"({"groups":[{"name":"A","channels":[{"id":"1"}]},{"name":"B","channels":[{"id":"2" "x"}]}]})", true, 0},
-        Case{"text after the answer", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}]} trailing words)", true, 1},
-        Case{"broken text outside the groups", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}],"x":tru})", false, 0},
+        Case{
+            "plain",
+            R"( {"groups":[{"id":"1","name":"A","channels":[{"id":"1","name":"One","icon":"/1","is_video":true},{"id":"2","name":"Two","icon":"","is_video":false}]} , {"name":"B","channels":[]}],"servertime":5} )",
+            true, 2},
+        Case{
+            "texts holding brackets, quotes and escapes",
+            R"({"groups":[{"name":"A]}\"[{","channels":[{"id":"3","name":"x\"}]\\","icon":"/{[","is_video":1}]}]})",
+            true, 1},
+        Case{"a group's channels as an object",
+             R"({"groups":[{"name":"A","channels":{"b":{"id":"2"},"a":{"id":"1"}}}]})", true, 2},
+        Case{
+            "a repeated channels key",
+            R"({"groups":[{"name":"A","channels":[{"id":"1"}],"channels":[{"id":"2"},{"id":"3"}]}]})",
+            true, 2},
+        Case{
+            "a refused group name still has its channels checked",
+            R"({"groups":[{"name":[1],"channels":[{"id":"1"},{"id":}]},{"name":"B","channels":[{"id":"2"}]}]})",
+            true, 0},
+        Case{
+            "a broken channel in a later group",
+            R"({"groups":[{"name":"A","channels":[{"id":"1"}]},{"name":"B","channels":[{"id":"2" "x"}]}]})",
+            true, 0},
+        Case{"text after the answer",
+             R"({"groups":[{"name":"A","channels":[{"id":"1"}]}]} trailing words)", true, 1},
+        Case{"broken text outside the groups",
+             R"({"groups":[{"name":"A","channels":[{"id":"1"}]}],"x":tru})", false, 0},
         Case{"nesting at the limit", ChannelWithMember(Nested(59)), true, 1},
         Case{"nesting past the limit", ChannelWithMember(Nested(60)), true, 0},
         Case{"a comment", R"({"groups":[{"name":"A","channels":[/* ] */{"id":"1"}]}]})", false, 1},
-        Case{"a repeated groups key", R"({"groups":[{"name":"A","channels":[{"id":"1"}]}],"groups":[]})", false, 0},
-        Case{"an escaped groups key", R"({"gr\u006fups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
-        // Refused whole as well: the classic reader takes no trailing comma, and no byte-order mark.
+        Case{"a repeated groups key",
+             R"({"groups":[{"name":"A","channels":[{"id":"1"}]}],"groups":[]})", false, 0},
+        Case{"an escaped groups key", R"({"gr\u006fups":[{"name":"A","channels":[{"id":"1"}]}]})",
+             false, 1},
+        // Refused whole as well: the classic reader takes no trailing comma, and no byte-order
+        // mark.
         Case{"a trailing comma", R"({"groups":[{"name":"A","channels":[{"id":"1"}]},]})", false, 0},
-        Case{"a trailing comma in a group", R"({"groups":[{"name":"A","channels":[{"id":"1"},]}]})", true, 0},
-        Case{"a byte-order mark", "\xEF\xBB\xBF" R"({"groups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 0},
-        Case{"a group that is not an object", R"({"groups":[null,{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
-        Case{"an error member", R"({"error":{"code":11},"groups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
+        Case{"a trailing comma in a group", R"({"groups":[{"name":"A","channels":[{"id":"1"},]}]})",
+             true, 0},
+        Case{"a byte-order mark",
+             "\xEF\xBB\xBF"
+             R"({"groups":[{"name":"A","channels":[{"id":"1"}]}]})",
+             false, 0},
+        Case{"a group that is not an object",
+             R"({"groups":[null,{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
+        Case{"an error member",
+             R"({"error":{"code":11},"groups":[{"name":"A","channels":[{"id":"1"}]}]})", false, 1},
         Case{"not JSON", "<html>", false, 0}),
     CaseName);
 
@@ -105,7 +134,8 @@ class DayPiecesTest : public testing::TestWithParam<Case> {};
 TEST_P(DayPiecesTest, ReadsExactlyAsTheWholeAnswer) {
   const Case& c = GetParam();
   Json::Value root;
-  const auto whole = json::Parse(c.text, root) ? answers::ReadDayList(root) : std::vector<DuneloEpgEntry>();
+  const auto whole =
+      json::Parse(c.text, root) ? answers::ReadDayList(root) : std::vector<DuneloEpgEntry>();
   EXPECT_EQ(whole.size(), c.channels);
 
   Json::Value outline;
@@ -122,12 +152,22 @@ TEST_P(DayPiecesTest, ReadsExactlyAsTheWholeAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Days, DayPiecesTest,
     testing::Values(
-        Case{"plain", R"({"epg":[{"progname":"News","ut_start":100,"ut_end":200,"pdescr":"x"},{"progname":"Film","ut_start":"300","ut_end":400}]})", true, 1},
-        Case{"a broken entry", R"({"epg":[{"progname":"News","ut_start":100,"ut_end":200},{"progname":}]})", true, 0},
-        Case{"nesting at the limit", R"({"epg":[{"progname":"N","ut_start":1,"ut_end":2,"x":)" + Nested(61) + "}]}", true, 1},
-        Case{"nesting past the limit", R"({"epg":[{"progname":"N","ut_start":1,"ut_end":2,"x":)" + Nested(62) + "}]}", true, 0},
-        Case{"an entry that is not an object", R"({"epg":[1,{"progname":"N","ut_start":1,"ut_end":2}]})", false, 1},
-        Case{"entries as an object", R"({"epg":{"b":{"progname":"B"},"a":{"progname":"A"}}})", false, 2},
+        Case{
+            "plain",
+            R"({"epg":[{"progname":"News","ut_start":100,"ut_end":200,"pdescr":"x"},{"progname":"Film","ut_start":"300","ut_end":400}]})",
+            true, 1},
+        Case{"a broken entry",
+             R"({"epg":[{"progname":"News","ut_start":100,"ut_end":200},{"progname":}]})", true, 0},
+        Case{"nesting at the limit",
+             R"({"epg":[{"progname":"N","ut_start":1,"ut_end":2,"x":)" + Nested(61) + "}]}", true,
+             1},
+        Case{"nesting past the limit",
+             R"({"epg":[{"progname":"N","ut_start":1,"ut_end":2,"x":)" + Nested(62) + "}]}", true,
+             0},
+        Case{"an entry that is not an object",
+             R"({"epg":[1,{"progname":"N","ut_start":1,"ut_end":2}]})", false, 1},
+        Case{"entries as an object", R"({"epg":{"b":{"progname":"B"},"a":{"progname":"A"}}})",
+             false, 2},
         Case{"a lost session", R"({"error":{"code":11,"message":"x"},"epg":[]})", false, 0}),
     CaseName);
 

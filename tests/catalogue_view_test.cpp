@@ -22,15 +22,17 @@ std::vector<int> Ids(const ChannelCatalogue& catalogue, const std::vector<std::s
 
 TEST(CatalogueViewTest, EachChannelOnceAndEachGroupOncePerKindOfItsChannels) {
   // Sport: TV 1, radio 7, TV 1 again | Films: TV 2, TV 1 | Music: radio 8
-  const ChannelCatalogue catalogue({Channel(1, false, "Sport"), Channel(7, true, "Sport"), Channel(1, false, "Sport"),
-                                    Channel(2, false, "Films"), Channel(1, false, "Films"), Channel(8, true, "Music")});
+  const ChannelCatalogue catalogue({Channel(1, false, "Sport"), Channel(7, true, "Sport"),
+                                    Channel(1, false, "Sport"), Channel(2, false, "Films"),
+                                    Channel(1, false, "Films"), Channel(8, true, "Music")});
   EXPECT_EQ((std::vector<int>{1, 2}), Ids(catalogue, kodi_view::Channels(catalogue, false)));
   EXPECT_EQ((std::vector<int>{7, 8}), Ids(catalogue, kodi_view::Channels(catalogue, true)));
   EXPECT_EQ((std::vector<std::string>{"Films", "Sport"}), kodi_view::Groups(catalogue, false));
   EXPECT_EQ((std::vector<std::string>{"Music", "Sport"}), kodi_view::Groups(catalogue, true));
   EXPECT_EQ((std::vector<int>{1}), Ids(catalogue, kodi_view::Members(catalogue, "Sport", false)));
   EXPECT_EQ((std::vector<int>{7}), Ids(catalogue, kodi_view::Members(catalogue, "Sport", true)));
-  EXPECT_EQ((std::vector<int>{2, 1}), Ids(catalogue, kodi_view::Members(catalogue, "Films", false)));
+  EXPECT_EQ((std::vector<int>{2, 1}),
+            Ids(catalogue, kodi_view::Members(catalogue, "Films", false)));
   EXPECT_TRUE(kodi_view::Members(catalogue, "Films", true).empty());
   EXPECT_TRUE(kodi_view::Members(catalogue, "None", false).empty());
 }

@@ -44,7 +44,8 @@ std::vector<unsigned int> Ids(const std::vector<PVR_CHANNEL_GROUP_MEMBER>& membe
 class ChannelsTest : public AddonTest {
  protected:
   void StartWith(const char* lineup) {
-    service->SetHandler("channel_list", [lineup](const emulator::RecordedRequest&) { return Json(lineup); });
+    service->SetHandler("channel_list",
+                        [lineup](const emulator::RecordedRequest&) { return Json(lineup); });
     ASSERT_EQ(ADDON_STATUS_OK, Start());
   }
 };
@@ -54,7 +55,8 @@ TEST_F(ChannelsTest, SplitsTvAndRadioInServiceOrder) {
   EXPECT_EQ(9, Table().GetChannelsAmount());
   const auto tv = Channels(false);
   const auto radio = Channels(true);
-  EXPECT_EQ((std::vector<unsigned int>{3, 42, static_cast<unsigned int>(-5), 3, 9, 3}), Ids(tv.channels));
+  EXPECT_EQ((std::vector<unsigned int>{3, 42, static_cast<unsigned int>(-5), 3, 9, 3}),
+            Ids(tv.channels));
   EXPECT_EQ((std::vector<unsigned int>{7, 0, 8}), Ids(radio.channels));
   for (const auto& c : tv.channels) EXPECT_FALSE(c.bIsRadio);
   for (const auto& c : radio.channels) EXPECT_TRUE(c.bIsRadio);
@@ -79,7 +81,8 @@ TEST_F(ChannelsTest, FillsEveryFieldOfTheChannelRecord) {
   EXPECT_STREQ("http://dunelo.tv/i/m.png", tv.channels[2].strIconPath);
   // Nothing but zeros after each text.
   const char* tail = c.strChannelName + std::strlen(c.strChannelName);
-  EXPECT_TRUE(std::all_of(tail, c.strChannelName + sizeof c.strChannelName, [](char b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(tail, c.strChannelName + sizeof c.strChannelName, [](char b) { return b == 0; }));
 }
 
 TEST_F(ChannelsTest, GroupsAreSortedBytewiseAndNeverRadio) {
@@ -117,8 +120,9 @@ TEST_F(ChannelsTest, MembersMatchTheExactNameAndKeepDuplicates) {
 
 TEST_F(ChannelsTest, EmptyOrFailedListsAreAskedForAgainAndAFilledOneNever) {
   ASSERT_EQ(ADDON_STATUS_OK, Start());
-  for (const char* body : {"", "garbage", R"({"groups":[]})", R"({"groups":[{"name":"G","channels":[]}]})",
-                           R"({"error":{"code":12}})"}) {
+  for (const char* body :
+       {"", "garbage", R"({"groups":[]})", R"({"groups":[{"name":"G","channels":[]}]})",
+        R"({"error":{"code":12}})"}) {
     service->ScriptAnswer("channel_list", Json(body), 2);
     EXPECT_EQ(0, Table().GetChannelsAmount()) << body;
     EXPECT_EQ(0, Table().GetChannelGroupsAmount()) << body;  // a failed fetch's list, read safely
@@ -213,7 +217,8 @@ TEST_F(ChannelsTest, LargeGroupsArriveWholeAndInOrder) {
     body += "]}";
   }
   body += "]}";
-  service->SetHandler("channel_list", [body](const emulator::RecordedRequest&) { return Json(body); });
+  service->SetHandler("channel_list",
+                      [body](const emulator::RecordedRequest&) { return Json(body); });
   ASSERT_EQ(ADDON_STATUS_OK, Start());
 
   EXPECT_EQ(expected, Ids(Channels(false).channels));
@@ -291,7 +296,9 @@ TEST_F(StreamUrlTest, NoUrlReturnsNullAndEarlierUrlsStayReadable) {
   EXPECT_STREQ("httpfirst", first);
   // Threads come and go: the texts of long-gone threads make room for new ones.
   for (int i = 0; i < 100; ++i) {
-    std::thread([&] { EXPECT_EQ(0u, StreamUrl(101).find("http://stream.dunelo.tv/live/101.ts")); }).join();
+    std::thread([&] {
+      EXPECT_EQ(0u, StreamUrl(101).find("http://stream.dunelo.tv/live/101.ts"));
+    }).join();
   }
 }
 }  // namespace

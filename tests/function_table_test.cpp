@@ -22,7 +22,8 @@ class FunctionTableTest : public AddonTest {
     std::memset(&caps, 1, sizeof caps);
     EXPECT_EQ(PVR_ERROR_NO_ERROR, t.GetAddonCapabilities(&caps));
     const bool* flags = reinterpret_cast<const bool*>(&caps);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(i == 0 || i == 1 || i == 2 || i == 5, flags[i]) << "position " << i + 1;
+    for (int i = 0; i < 12; ++i)
+      EXPECT_EQ(i == 0 || i == 1 || i == 2 || i == 5, flags[i]) << "position " << i + 1;
 
     long long total = 7, used = 8;
     EXPECT_EQ(PVR_ERROR_NOT_IMPLEMENTED, t.GetDriveSpace(&total, &used));
@@ -31,7 +32,8 @@ class FunctionTableTest : public AddonTest {
     EXPECT_EQ(PVR_ERROR_NOT_IMPLEMENTED, t.GetStreamProperties(nullptr));
     EXPECT_EQ(PVR_ERROR_NOT_IMPLEMENTED, t.DialogChannelScan());
     const PVR_CHANNEL channel = testsupport::ChannelRecord(5);
-    for (auto f : {t.DeleteChannel, t.RenameChannel, t.MoveChannel, t.DialogChannelSettings, t.DialogAddChannel})
+    for (auto f : {t.DeleteChannel, t.RenameChannel, t.MoveChannel, t.DialogChannelSettings,
+                   t.DialogAddChannel})
       EXPECT_EQ(PVR_ERROR_NOT_IMPLEMENTED, f(channel));
     EXPECT_EQ(-2, t.GetRecordingsAmount());
     EXPECT_EQ(PVR_ERROR_NOT_IMPLEMENTED, t.GetRecordings(nullptr));
@@ -43,8 +45,9 @@ class FunctionTableTest : public AddonTest {
     EXPECT_EQ(-1, t.ReadLiveStream(buffer, sizeof buffer));
     EXPECT_EQ(-1, t.ReadRecordedStream(buffer, sizeof buffer));
     EXPECT_EQ(9, buffer[0]);
-    for (long long v : {t.SeekLiveStream(0, 0), t.PositionLiveStream(), t.LengthLiveStream(),
-                        t.SeekRecordedStream(0, 0), t.PositionRecordedStream(), t.LengthRecordedStream()})
+    for (long long v :
+         {t.SeekLiveStream(0, 0), t.PositionLiveStream(), t.LengthLiveStream(),
+          t.SeekRecordedStream(0, 0), t.PositionRecordedStream(), t.LengthRecordedStream()})
       EXPECT_EQ(-1LL, v);
     EXPECT_EQ(10, t.GetCurrentClientChannel());
     EXPECT_EQ(nullptr, t.DemuxRead());
@@ -73,7 +76,8 @@ TEST_F(FunctionTableTest, FillsEverySlotInTheHostsOrder) {
   std::memcpy(slots, &table, sizeof table);
   for (int i = 0; i < 59; ++i) EXPECT_NE(nullptr, slots[i]) << "slot " << i;
   // Slot 3 sits between the capability query and the backend name.
-  EXPECT_EQ(PVR_ERROR_NOT_IMPLEMENTED, reinterpret_cast<PVR_ERROR (*)(PVR_STREAM_PROPERTIES*)>(slots[3])(nullptr));
+  EXPECT_EQ(PVR_ERROR_NOT_IMPLEMENTED,
+            reinterpret_cast<PVR_ERROR (*)(PVR_STREAM_PROPERTIES*)>(slots[3])(nullptr));
   EXPECT_STREQ("Dunelo.TV", reinterpret_cast<const char* (*)()>(slots[4])());
   EXPECT_EQ(0, std::memcmp(&table, &Table(), sizeof table));  // the same table every time
 }
@@ -104,8 +108,10 @@ TEST_F(FunctionTableTest, DataEntryPointsAreSafeBeforeStart) {
   EXPECT_EQ(PVR_ERROR_SERVER_ERROR, Table().GetChannels(collector.Handle(), false));
   EXPECT_EQ(PVR_ERROR_SERVER_ERROR, Table().GetChannelGroups(collector.Handle(), false));
   EXPECT_EQ(PVR_ERROR_NO_ERROR, Table().GetChannelGroups(collector.Handle(), true));
-  EXPECT_EQ(PVR_ERROR_SERVER_ERROR, Table().GetChannelGroupMembers(collector.Handle(), testsupport::GroupRecord("News")));
-  EXPECT_EQ(PVR_ERROR_SERVER_ERROR, Table().GetEPGForChannel(collector.Handle(), testsupport::ChannelRecord(1), 0, 100000));
+  EXPECT_EQ(PVR_ERROR_SERVER_ERROR,
+            Table().GetChannelGroupMembers(collector.Handle(), testsupport::GroupRecord("News")));
+  EXPECT_EQ(PVR_ERROR_SERVER_ERROR,
+            Table().GetEPGForChannel(collector.Handle(), testsupport::ChannelRecord(1), 0, 100000));
   EXPECT_EQ(nullptr, Table().GetLiveStreamURL(testsupport::ChannelRecord(1)));
   EXPECT_TRUE(collector.channels.empty() && collector.groups.empty() && collector.epg.empty());
   EXPECT_EQ(0u, service->Requests().size());

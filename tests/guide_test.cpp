@@ -156,11 +156,16 @@ TEST_F(GuideTest, EntriesConvertLenientlyAndEveryOtherFieldStaysZero) {
 TEST_F(GuideTest, AnswersWithoutEntriesEndTheWindow) {
   // A guide that says it is empty is an empty guide; an answer that is no guide is a failure.
   const std::pair<const char*, PVR_ERROR> cases[] = {
-      {R"({"epg":[]})", PVR_ERROR_NO_ERROR},     {R"({"epg":null})", PVR_ERROR_NO_ERROR},
-      {R"({"epg":{}})", PVR_ERROR_NO_ERROR},     {R"({})", PVR_ERROR_SERVER_ERROR},
-      {R"({"epg":"x"})", PVR_ERROR_SERVER_ERROR}, {R"({"error":{"code":13},"epg":[]})", PVR_ERROR_SERVER_ERROR},
-      {"[]", PVR_ERROR_SERVER_ERROR},            {"", PVR_ERROR_SERVER_ERROR},
-      {"{", PVR_ERROR_SERVER_ERROR},             {R"({"epg":[{"progname":"x"},{])", PVR_ERROR_SERVER_ERROR},
+      {R"({"epg":[]})", PVR_ERROR_NO_ERROR},
+      {R"({"epg":null})", PVR_ERROR_NO_ERROR},
+      {R"({"epg":{}})", PVR_ERROR_NO_ERROR},
+      {R"({})", PVR_ERROR_SERVER_ERROR},
+      {R"({"epg":"x"})", PVR_ERROR_SERVER_ERROR},
+      {R"({"error":{"code":13},"epg":[]})", PVR_ERROR_SERVER_ERROR},
+      {"[]", PVR_ERROR_SERVER_ERROR},
+      {"", PVR_ERROR_SERVER_ERROR},
+      {"{", PVR_ERROR_SERVER_ERROR},
+      {R"({"epg":[{"progname":"x"},{])", PVR_ERROR_SERVER_ERROR},
   };
   for (const auto& [body, expected] : cases) {
     service->ClearRequests();

@@ -20,7 +20,8 @@ Answer Json(std::string body) {
 std::string Group(const std::string& nameJson, const std::vector<int>& ids) {
   std::string group = R"({"name":)" + nameJson + R"(,"channels":[)";
   for (std::size_t i = 0; i < ids.size(); ++i)
-    group += (i ? "," : "") + std::string(R"({"id":")") + std::to_string(ids[i]) + R"(","name":"c","icon":"","is_video":true})";
+    group += (i ? "," : "") + std::string(R"({"id":")") + std::to_string(ids[i]) +
+             R"(","name":"c","icon":"","is_video":true})";
   return group + "]}";
 }
 
@@ -49,11 +50,12 @@ TEST_F(HostileAnswersTest, GroupsAreKnownByTheNameAsPublished) {
   const std::string a1023(1023, 'a');
   const std::string euro = "\xE2\x82\xAC";
   const std::string a1022(1022, 'a');
-  service->ScriptAnswer(
-      "channel_list",
-      Json(R"({"groups":[)" + Group("\"" + a1023 + "b\"", {1}) + "," + Group("\"" + a1023 + "\"", {2}) + "," +
-           Group("\"" + std::string(5000, 'a') + "\"", {3}) + "," + Group(R"("News\u0000hidden")", {4}) + "," +
-           Group(R"("News")", {5}) + "," + Group("\"" + a1022 + euro + "\"", {6}) + "]}"));
+  service->ScriptAnswer("channel_list",
+                        Json(R"({"groups":[)" + Group("\"" + a1023 + "b\"", {1}) + "," +
+                             Group("\"" + a1023 + "\"", {2}) + "," +
+                             Group("\"" + std::string(5000, 'a') + "\"", {3}) + "," +
+                             Group(R"("News\u0000hidden")", {4}) + "," + Group(R"("News")", {5}) +
+                             "," + Group("\"" + a1022 + euro + "\"", {6}) + "]}"));
   // Names cut at 1023 bytes, at a zero byte and before a split character become one group each.
   EXPECT_EQ((std::vector<std::string>{"News", a1022, a1023}), GroupNames());
   EXPECT_EQ(3, Table().GetChannelGroupsAmount());
@@ -72,7 +74,8 @@ TEST_F(HostileAnswersTest, StreamUrlsEndAtTheFirstControlByteOrBlank) {
       {R"({"url":"1234567://a/b\u0000c"})", "http://a/b"},
       {R"({"url":"1234567://a/\u00e4"})", "http://a/\xC3\xA4"},  // bytes of UTF-8 stay
       {R"({"url":"1234567\r://a"})", "(null)"},
-      {R"({"url":"1234567://)" + std::string(8185, 'x') + R"("})", "http://" + std::string(8185, 'x')},
+      {R"({"url":"1234567://)" + std::string(8185, 'x') + R"("})",
+       "http://" + std::string(8185, 'x')},
       {R"({"url":"1234567://)" + std::string(8186, 'x') + R"("})", "(null)"},  // over 8 KiB
   };
   for (const auto& [answer, url] : cases) {
@@ -93,7 +96,8 @@ TEST_F(HostileAnswersTest, TheCookieJarKeepsTheNewestSixteenNames) {
   std::size_t pairs = 1;
   for (char c : last.cookieHeader) pairs += c == ';';
   EXPECT_EQ(16u, pairs) << last.cookieHeader;
-  EXPECT_NE(std::string::npos, last.cookieHeader.find("DTVSID40=")) << "the newest session goes along";
+  EXPECT_NE(std::string::npos, last.cookieHeader.find("DTVSID40="))
+      << "the newest session goes along";
   EXPECT_EQ(std::string::npos, last.cookieHeader.find("DTVSID24=")) << "the oldest names went";
   EXPECT_LT(last.cookieHeader.size(), 16u * 64u);
 }
@@ -112,7 +116,8 @@ struct RedirectCase {
   bool cookieFollows;
 };
 
-class RedirectTest : public HostileAnswersTest, public ::testing::WithParamInterface<RedirectCase> {};
+class RedirectTest : public HostileAnswersTest,
+                     public ::testing::WithParamInterface<RedirectCase> {};
 
 TEST_P(RedirectTest, TheSessionCookieFollowsOnlyOnTheServiceHost) {
   const RedirectCase& c = GetParam();
@@ -128,10 +133,11 @@ TEST_P(RedirectTest, TheSessionCookieFollowsOnlyOnTheServiceHost) {
   EXPECT_EQ(!c.cookieFollows, followed.cookieHeader.empty()) << followed.cookieHeader;
 }
 
-INSTANTIATE_TEST_SUITE_P(Redirects, RedirectTest,
-                         ::testing::Values(RedirectCase{"OtherPort", Fault::RedirectOtherPort, true},
-                                           RedirectCase{"HostInOtherCase", Fault::RedirectHostCase, true},
-                                           RedirectCase{"SameUrl", Fault::RedirectLoop, true},
-                                           RedirectCase{"OtherHost", Fault::Redirect, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Redirects, RedirectTest,
+    ::testing::Values(RedirectCase{"OtherPort", Fault::RedirectOtherPort, true},
+                      RedirectCase{"HostInOtherCase", Fault::RedirectHostCase, true},
+                      RedirectCase{"SameUrl", Fault::RedirectLoop, true},
+                      RedirectCase{"OtherHost", Fault::Redirect, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

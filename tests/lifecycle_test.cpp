@@ -20,7 +20,8 @@ std::vector<Event::Kind> Kinds(const std::vector<Event>& events) {
 class LifecycleTest : public AddonTest {};
 
 TEST_F(LifecycleTest, StartsLoggedInAndLogsOutAfterBothHelpersAreGone) {
-  service->SetRequestObserver([this](const emulator::RecordedRequest& r) { host->Mark(r.function); });
+  service->SetRequestObserver(
+      [this](const emulator::RecordedRequest& r) { host->Mark(r.function); });
   ASSERT_EQ(ADDON_STATUS_OK, Start());
   EXPECT_EQ(1u, service->LiveSessions());
   const auto login = service->Requests().at(0);
@@ -30,7 +31,7 @@ TEST_F(LifecycleTest, StartsLoggedInAndLogsOutAfterBothHelpersAreGone) {
   Stop();
   EXPECT_EQ(0u, service->LiveSessions());
   const std::vector<Event::Kind> expected = {
-      Event::Kind::AddonRegister, Event::Kind::PvrRegister,  Event::Kind::Marker,
+      Event::Kind::AddonRegister,   Event::Kind::PvrRegister,   Event::Kind::Marker,
       Event::Kind::AddonUnregister, Event::Kind::PvrUnregister, Event::Kind::Marker};
   const auto events = host->Events();
   EXPECT_EQ(expected, Kinds(events));
@@ -62,8 +63,10 @@ TEST_F(LifecycleTest, RejectedLoginNotifiesOnceBeforeTeardownAndALaterStartWorks
 
 TEST_F(LifecycleTest, MissingAddonHelperLibraryFailsWithoutOpeningThePvrHelper) {
   host = std::make_unique<hostkit::RecordingHost>("/nonexistent/helpers");
-  std::string errors = hostkit::CaptureStderr([&] { EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start()); });
-  EXPECT_EQ(0u, errors.find("Unable to load /nonexistent/helpers/library.xbmc.addon/libXBMC_addon-"))
+  std::string errors =
+      hostkit::CaptureStderr([&] { EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start()); });
+  EXPECT_EQ(0u,
+            errors.find("Unable to load /nonexistent/helpers/library.xbmc.addon/libXBMC_addon-"))
       << errors;
   EXPECT_EQ('\n', errors.back());
   EXPECT_TRUE(Kinds(host->Events()).empty());
@@ -72,7 +75,8 @@ TEST_F(LifecycleTest, MissingAddonHelperLibraryFailsWithoutOpeningThePvrHelper) 
 
 TEST_F(LifecycleTest, PvrHelperLackingItsLastSymbolUnregistersBothAndFails) {
   host = std::make_unique<hostkit::RecordingHost>(hostkit::BrokenHelperBasePath());
-  std::string errors = hostkit::CaptureStderr([&] { EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start()); });
+  std::string errors =
+      hostkit::CaptureStderr([&] { EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start()); });
   EXPECT_EQ(0u, errors.find("Unable to assign function ")) << errors;
   EXPECT_NE(std::string::npos, errors.find("PVR_transfer_channel_group_member")) << errors;
   const auto events = host->Events();
@@ -86,10 +90,12 @@ TEST_F(LifecycleTest, PvrHelperLackingItsLastSymbolUnregistersBothAndFails) {
 
 TEST_F(LifecycleTest, RefusedRegistrationsFailQuietly) {
   host->RefusePvrRegistration(true);
-  std::string errors = hostkit::CaptureStderr([&] { EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start()); });
+  std::string errors =
+      hostkit::CaptureStderr([&] { EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start()); });
   EXPECT_EQ("", errors);
   const std::vector<Event::Kind> expected = {Event::Kind::AddonRegister, Event::Kind::PvrRegister,
-                                             Event::Kind::PvrUnregister, Event::Kind::AddonUnregister};
+                                             Event::Kind::PvrUnregister,
+                                             Event::Kind::AddonUnregister};
   EXPECT_EQ(expected, Kinds(host->Events()));
 }
 
@@ -134,8 +140,9 @@ TEST(ExportsTest, OnlyTheNineEntryPointsAreExported) {
   }
   std::sort(names.begin(), names.end());
   const std::vector<std::string> expected = {
-      "ADDON_Create",   "ADDON_Destroy",     "ADDON_FreeSettings", "ADDON_GetSettings", "ADDON_GetStatus",
-      "ADDON_HasSettings", "ADDON_SetSetting", "ADDON_Stop",       "get_addon"};
+      "ADDON_Create",      "ADDON_Destroy",   "ADDON_FreeSettings",
+      "ADDON_GetSettings", "ADDON_GetStatus", "ADDON_HasSettings",
+      "ADDON_SetSetting",  "ADDON_Stop",      "get_addon"};
   EXPECT_EQ(expected, names);
 }
 }  // namespace

@@ -26,18 +26,19 @@ TEST(ServiceLogTest, OutsideTextsLoseSecretsAndControlBytes) {
   log.AddSecret("hunter2");
   log.AddSecret("");
   EXPECT_EQ("pass=*** and ***!", log.Outside("pass=hunter2 and hunter2!"));
-  EXPECT_EQ("a?b?c", log.Outside("a\nb\x1b" "c"));
+  EXPECT_EQ("a?b?c", log.Outside("a\nb\x1b"
+                                 "c"));
   EXPECT_EQ(300u, log.Outside(std::string(1000, 'x')).size());
 }
 
 TEST(TextCutTest, CutsEndOnACharacterBoundary) {
   const std::string euro = "\xE2\x82\xAC";  // three bytes
   const std::pair<std::string, std::size_t> cases[] = {
-      {"abc", 3}, {"a" + euro, 4}, {"ab" + euro, 2}, {"abc" + euro, 3}, {"abcd" + euro, 4},
-      {"a" + euro + "b", 4}, {euro + euro, 3},
+      {"abc", 3},         {"a" + euro, 4},       {"ab" + euro, 2}, {"abc" + euro, 3},
+      {"abcd" + euro, 4}, {"a" + euro + "b", 4}, {euro + euro, 3},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(expected, Utf8CutLength(text, 4)) << text;
-  EXPECT_EQ(4u, Utf8CutLength(euro + "a", 4));        // the character ends at the bound
+  EXPECT_EQ(4u, Utf8CutLength(euro + "a", 4));            // the character ends at the bound
   EXPECT_EQ(4u, Utf8CutLength("ab\x80\x80\x80\x80", 4));  // stray continuation bytes are bytes
 }
 }  // namespace

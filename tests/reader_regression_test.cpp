@@ -27,7 +27,8 @@ using EntryFields = std::tuple<std::string, std::int32_t, std::int32_t>;
 
 std::vector<ChannelFields> FieldsOf(const ChannelList& channels) {
   std::vector<ChannelFields> fields;
-  for (const DuneloChannel& c : channels) fields.emplace_back(c.id, c.name, c.iconPath, c.isRadio, c.groupName);
+  for (const DuneloChannel& c : channels)
+    fields.emplace_back(c.id, c.name, c.iconPath, c.isRadio, c.groupName);
   return fields;
 }
 
@@ -45,10 +46,11 @@ std::string Channel(int id) {
 // A group over the size read in one go, so its channels are read one at a time.
 std::string LargeGroup(const std::string& channelsKey, const std::string& otherKey) {
   std::string first, second;
-  for (int id = 1; first.size() < answers::kWholeGroupBytes; ++id) first += (id > 1 ? "," : "") + Channel(id);
+  for (int id = 1; first.size() < answers::kWholeGroupBytes; ++id)
+    first += (id > 1 ? "," : "") + Channel(id);
   for (int id = 5001; id <= 5003; ++id) second += (id > 5001 ? "," : "") + Channel(id);
-  return R"({"groups":[{"name":"L",")" + channelsKey + R"(":[)" + first + R"(],")" + otherKey + R"(":[)" +
-         second + "]}]}";
+  return R"({"groups":[{"name":"L",")" + channelsKey + R"(":[)" + first + R"(],")" + otherKey +
+         R"(":[)" + second + "]}]}";
 }
 
 struct Case {
@@ -62,7 +64,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
   std::string name;
-  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = info.param.what; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 
@@ -97,27 +100,38 @@ TEST_P(EscapedKeyTest, ReadsExactlyAsTheWholeAnswer) {
 const std::string kGroupA = R"([{"name":"A","channels":[)" + Channel(1) + "]}]";
 const std::string kGroupB = R"([{"name":"B","channels":[)" + Channel(2) + "," + Channel(3) + "]}]";
 const std::string kEntry = R"({"progname":"E1","ut_start":100,"ut_end":200})";
-const std::string kEntries = R"({"progname":"E2","ut_start":300,"ut_end":400},{"progname":"E3","ut_start":500,"ut_end":600})";
+const std::string kEntries =
+    R"({"progname":"E2","ut_start":300,"ut_end":400},{"progname":"E3","ut_start":500,"ut_end":600})";
 
 INSTANTIATE_TEST_SUITE_P(
     RepeatedKeys, EscapedKeyTest,
     testing::Values(
-        Case{"escaped groups after plain", R"({"groups":)" + kGroupA + R"(,"gr\u006fups":)" + kGroupB + "}", "groups", 2},
-        Case{"escaped groups before plain", R"({"gr\u006fups":)" + kGroupB + R"(,"groups":)" + kGroupA + "}", "groups", 1},
-        Case{"escaped first letter of groups", R"({"groups":)" + kGroupA + R"(,"\u0067roups":)" + kGroupB + "}", "groups", 2},
-        Case{"escaped last letter of groups", R"({"groups":)" + kGroupA + R"(,"group\u0073":)" + kGroupB + "}", "groups", 2},
-        Case{"escaped channels after plain", R"({"groups":[{"name":"A","channels":[)" + Channel(1) +
-                                                 R"(],"ch\u0061nnels":[)" + Channel(2) + "," + Channel(3) + "]}]}",
+        Case{"escaped groups after plain",
+             R"({"groups":)" + kGroupA + R"(,"gr\u006fups":)" + kGroupB + "}", "groups", 2},
+        Case{"escaped groups before plain",
+             R"({"gr\u006fups":)" + kGroupB + R"(,"groups":)" + kGroupA + "}", "groups", 1},
+        Case{"escaped first letter of groups",
+             R"({"groups":)" + kGroupA + R"(,"\u0067roups":)" + kGroupB + "}", "groups", 2},
+        Case{"escaped last letter of groups",
+             R"({"groups":)" + kGroupA + R"(,"group\u0073":)" + kGroupB + "}", "groups", 2},
+        Case{"escaped channels after plain",
+             R"({"groups":[{"name":"A","channels":[)" + Channel(1) + R"(],"ch\u0061nnels":[)" +
+                 Channel(2) + "," + Channel(3) + "]}]}",
              "groups", 2},
-        Case{"escaped channels in a large group", LargeGroup("channels", "ch\\u0061nnels"), "groups", 3},
-        Case{"escaped epg after plain", R"({"epg":[)" + kEntry + R"(],"\u0065pg":[)" + kEntries + "]}", "epg", 2},
-        Case{"escaped epg before plain", R"({"\u0065pg":[)" + kEntries + R"(],"epg":[)" + kEntry + "]}", "epg", 1}),
+        Case{"escaped channels in a large group", LargeGroup("channels", "ch\\u0061nnels"),
+             "groups", 3},
+        Case{"escaped epg after plain",
+             R"({"epg":[)" + kEntry + R"(],"\u0065pg":[)" + kEntries + "]}", "epg", 2},
+        Case{"escaped epg before plain",
+             R"({"\u0065pg":[)" + kEntries + R"(],"epg":[)" + kEntry + "]}", "epg", 1}),
     CaseName);
 
 // --- the stream URL keeper -----------------------------------------------------------------------
 
 // Long enough to live on the heap, where a forgotten text is freed.
-std::string Url(const std::string& tag) { return "http://stream.dunelo.tv/live/" + tag + std::string(64, '.') + tag; }
+std::string Url(const std::string& tag) {
+  return "http://stream.dunelo.tv/live/" + tag + std::string(64, '.') + tag;
+}
 
 // Threads that each keep one URL and stay alive until released, so that no thread id is
 // reused and each counts as a thread of its own.

@@ -36,13 +36,13 @@ std::string Difference(const char* name, const void* got, const void* want, std:
   const auto* w = static_cast<const unsigned char*>(want);
   for (std::size_t i = 0; i < size; ++i)
     if (g[i] != w[i])
-      return std::string(name) + " byte " + std::to_string(i) + " of " + std::to_string(size) + ": got " +
-             std::to_string(g[i]) + ", want " + std::to_string(w[i]);
+      return std::string(name) + " byte " + std::to_string(i) + " of " + std::to_string(size) +
+             ": got " + std::to_string(g[i]) + ", want " + std::to_string(w[i]);
   return "";
 }
 
 #define FIELD_DIFFERENCE(got, want, member) \
-  Difference(#member, &(got).member, &(want).member, sizeof (got).member)
+  Difference(#member, &(got).member, &(want).member, sizeof(got).member)
 
 std::vector<std::string> Differences(const PVR_CHANNEL& got, const PVR_CHANNEL& want) {
   std::vector<std::string> found;
@@ -58,7 +58,8 @@ std::vector<std::string> Differences(const PVR_CHANNEL& got, const PVR_CHANNEL& 
 
 std::vector<std::string> Differences(const PVR_CHANNEL_GROUP& got, const PVR_CHANNEL_GROUP& want) {
   std::vector<std::string> found;
-  for (std::string d : {FIELD_DIFFERENCE(got, want, strGroupName), FIELD_DIFFERENCE(got, want, bIsRadio)})
+  for (std::string d :
+       {FIELD_DIFFERENCE(got, want, strGroupName), FIELD_DIFFERENCE(got, want, bIsRadio)})
     if (!d.empty()) found.push_back(d);
   return found;
 }
@@ -125,7 +126,8 @@ class FixedWidthRecordsTest : public AddonTest {
   void SetUp() override {
     AddonTest::SetUp();
     const std::string lineup = Lineup();
-    service->SetHandler("channel_list", [lineup](const emulator::RecordedRequest&) { return Json(lineup); });
+    service->SetHandler("channel_list",
+                        [lineup](const emulator::RecordedRequest&) { return Json(lineup); });
     ASSERT_EQ(ADDON_STATUS_OK, Start());
   }
 };
@@ -182,7 +184,8 @@ Answer Framed(const std::string& body, bool chunked) {
 
 // Long texts shortened, so a failure does not print megabytes.
 std::string Shown(const std::string& url) {
-  return url.size() <= 64 ? url : url.substr(0, 32) + "... (" + std::to_string(url.size()) + " bytes)";
+  return url.size() <= 64 ? url
+                          : url.substr(0, 32) + "... (" + std::to_string(url.size()) + " bytes)";
 }
 
 enum class Serving { WithContentLength, Chunked, ChunkedFault };
@@ -198,7 +201,8 @@ class OversizedAnswerTest : public AddonTest, public testing::WithParamInterface
  protected:
   bool LoggedTooLarge() const {
     for (const hostkit::Event& e : host->Events())
-      if (e.kind == hostkit::Event::Kind::Log && e.text.find("too large") != std::string::npos) return true;
+      if (e.kind == hostkit::Event::Kind::Log && e.text.find("too large") != std::string::npos)
+        return true;
     return false;
   }
 };
@@ -220,8 +224,9 @@ TEST_P(OversizedAnswerTest, StreamUrlAnswerOverTheBoundIsAbandonedAndTheNextCall
     service->InjectFault(emulator::Fault::OversizedChunked, 1, "get_url");
   } else {
     // Words after a blank are player options: a kept answer would give "httpkept".
-    service->ScriptAnswer("get_url",
-                          Framed(R"({"url":"1234567kept )" + std::string(kOverTheBound, 'x') + R"("})", chunked));
+    service->ScriptAnswer(
+        "get_url",
+        Framed(R"({"url":"1234567kept )" + std::string(kOverTheBound, 'x') + R"("})", chunked));
   }
   EXPECT_EQ("(null)", Shown(StreamUrl(101)));
   EXPECT_TRUE(LoggedTooLarge());

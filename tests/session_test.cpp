@@ -39,7 +39,8 @@ TEST_F(SessionTest, LostSessionLogsInAgainAndRetriesOnce) {
   StartAndForgetLogin();
   service->ExpireSessions();
   EXPECT_GT(Table().GetChannelsAmount(), 0);
-  EXPECT_EQ((std::vector<std::string>{"channel_list", "login", "channel_list"}), Functions(service->Requests()));
+  EXPECT_EQ((std::vector<std::string>{"channel_list", "login", "channel_list"}),
+            Functions(service->Requests()));
   EXPECT_EQ("login=demo&pass=demo", service->Requests()[1].rawQuery);
 }
 
@@ -47,7 +48,8 @@ TEST_F(SessionTest, SecondLostSessionAnswerIsHandedOnWithoutAnotherLogin) {
   StartAndForgetLogin();
   service->InjectFault(Fault::SessionExpired, 2, "channel_list");
   EXPECT_EQ(0, Table().GetChannelsAmount());
-  EXPECT_EQ((std::vector<std::string>{"channel_list", "login", "channel_list"}), Functions(service->Requests()));
+  EXPECT_EQ((std::vector<std::string>{"channel_list", "login", "channel_list"}),
+            Functions(service->Requests()));
   EXPECT_GT(Table().GetChannelsAmount(), 0);  // the empty list was asked for again
 }
 
@@ -59,8 +61,9 @@ TEST_F(SessionTest, LostSessionOnLoginItselfStartsNoRelogin) {
 
 TEST_F(SessionTest, OtherErrorCodesAndNonEnvelopesAreNotRetried) {
   StartAndForgetLogin();
-  for (const char* body : {R"({"error":{"code":12}})", R"({"error":null})", R"({"error":{}})", "[11]", "11",
-                           R"({"error":"11"})", R"({"error":{"code":"11"}})", R"({"error":{"code":11.5e10}})"}) {
+  for (const char* body :
+       {R"({"error":{"code":12}})", R"({"error":null})", R"({"error":{}})", "[11]", "11",
+        R"({"error":"11"})", R"({"error":{"code":"11"}})", R"({"error":{"code":11.5e10}})"}) {
     service->ScriptAnswer("get_url", Json(body));
     Table().GetLiveStreamURL(testsupport::ChannelRecord(101));
   }
@@ -95,7 +98,8 @@ TEST_F(SessionTest, ManyThreadsLosingTheSessionTogetherLogInOnce) {
   std::vector<std::thread> threads;
   std::atomic<int> urls{0};
   for (int i = 0; i < 8; ++i)
-    threads.emplace_back([&] { urls += Table().GetLiveStreamURL(testsupport::ChannelRecord(101)) != nullptr; });
+    threads.emplace_back(
+        [&] { urls += Table().GetLiveStreamURL(testsupport::ChannelRecord(101)) != nullptr; });
   for (auto& t : threads) t.join();
   EXPECT_EQ(8, urls.load());
   EXPECT_EQ(1u, service->CountRequests("login"));
@@ -105,7 +109,8 @@ TEST_F(SessionTest, LogoutAnsweredWithLostSessionLogsInAndLogsOutAgain) {
   StartAndForgetLogin();
   service->ExpireSessions();
   Stop();
-  EXPECT_EQ((std::vector<std::string>{"logout", "login", "logout"}), Functions(service->Requests()));
+  EXPECT_EQ((std::vector<std::string>{"logout", "login", "logout"}),
+            Functions(service->Requests()));
   EXPECT_EQ(0u, service->LiveSessions());
 }
 
@@ -114,7 +119,8 @@ TEST_F(SessionTest, ParametersArePercentEncoded) {
   host->SetSetting("login", "dunelo user");
   host->SetSetting("password", "p&ss #=x/\xC3\xBC~");
   ASSERT_EQ(ADDON_STATUS_OK, Start());
-  EXPECT_EQ("login=dunelo%20user&pass=p%26ss%20%23%3Dx%2F%C3%BC~", service->Requests().at(0).rawQuery);
+  EXPECT_EQ("login=dunelo%20user&pass=p%26ss%20%23%3Dx%2F%C3%BC~",
+            service->Requests().at(0).rawQuery);
 }
 
 TEST_F(SessionTest, SessionCookieNeverFollowsARedirectToAnotherHost) {
@@ -145,13 +151,20 @@ TEST_F(SessionTest, OversizedAnswerIsAbandonedAndTheNextCallWorks) {
 // Session ids that would change the Cookie header the add-on sends are no session.
 TEST_F(SessionTest, LoginAnswersThatWouldInjectIntoTheCookieHeaderAreRefused) {
   const char* answers[] = {
-      R"({"sid":"abc\r\nX-Injected: 1","sid_name":"DTVSID"})", R"({"sid":"abc","sid_name":"DTV\nSID"})",
-      R"({"sid":"abc; other=1","sid_name":"DTVSID"})",          R"({"sid":"abc","sid_name":"DTV;SID"})",
-      R"({"sid":"abc","sid_name":"DTV=SID"})",                  R"({"sid":"abc","sid_name":"DTV,SID"})",
-      R"({"sid":"abc","sid_name":"DTV SID"})",                  R"({"sid":"ab\u007fc","sid_name":"DTVSID"})",
-      R"({"sid":"abc","sid_name":""})",                         R"({"sid":"abc"})",
-      R"({"sid":["abc"],"sid_name":"DTVSID"})",                 R"(["abc"])",
-      "",                                                       "not json",
+      R"({"sid":"abc\r\nX-Injected: 1","sid_name":"DTVSID"})",
+      R"({"sid":"abc","sid_name":"DTV\nSID"})",
+      R"({"sid":"abc; other=1","sid_name":"DTVSID"})",
+      R"({"sid":"abc","sid_name":"DTV;SID"})",
+      R"({"sid":"abc","sid_name":"DTV=SID"})",
+      R"({"sid":"abc","sid_name":"DTV,SID"})",
+      R"({"sid":"abc","sid_name":"DTV SID"})",
+      R"({"sid":"ab\u007fc","sid_name":"DTVSID"})",
+      R"({"sid":"abc","sid_name":""})",
+      R"({"sid":"abc"})",
+      R"({"sid":["abc"],"sid_name":"DTVSID"})",
+      R"(["abc"])",
+      "",
+      "not json",
   };
   for (const char* body : answers) {
     SCOPED_TRACE(body);
@@ -174,9 +187,11 @@ TEST_F(SessionTest, HostileJsonOnASmallStackNeitherCrashesNorThrows) {
   std::string deepObject;
   for (int i = 0; i < 50000; ++i) deepObject += "{\"groups\":";
   const std::vector<std::string> bodies = {
-      deepArray, deepObject,
+      deepArray,
+      deepObject,
       R"({"groups":[{"name":"G","channels":[{"id":[1],"name":{},"icon":5,"is_video":"x"}]}]})",
-      R"({"groups":{"name":[],"channels":7}})", R"({"groups":[7,"x",null,[1]]})",
+      R"({"groups":{"name":[],"channels":7}})",
+      R"({"groups":[7,"x",null,[1]]})",
       R"({"groups":[{"name":"G","channels":[{"id":"99999999999"},{"id":"-2147483649"}]}]})"};
   auto body = [&] {
     ASSERT_EQ(ADDON_STATUS_OK, Start());
@@ -186,12 +201,14 @@ TEST_F(SessionTest, HostileJsonOnASmallStackNeitherCrashesNorThrows) {
       hostkit::Collector radio = Channels(true, PVR_ERROR_SERVER_ERROR);
       EXPECT_TRUE(tv.channels.empty() && radio.channels.empty());
     }
-    for (const std::string& b : {deepArray, deepObject, std::string(R"({"url":{"a":1}})"), std::string("[1]")}) {
+    for (const std::string& b :
+         {deepArray, deepObject, std::string(R"({"url":{"a":1}})"), std::string("[1]")}) {
       service->ScriptAnswer("get_url", Json(b));
       EXPECT_EQ("(null)", StreamUrl(101));
     }
     service->ScriptAnswer("epg", Json(deepArray));
-    EXPECT_TRUE(Guide(101, testsupport::kToday, testsupport::kToday + 3600, PVR_ERROR_SERVER_ERROR).epg.empty());
+    EXPECT_TRUE(Guide(101, testsupport::kToday, testsupport::kToday + 3600, PVR_ERROR_SERVER_ERROR)
+                    .epg.empty());
     Stop();
     service->ScriptAnswer("login", Json(deepObject));
     EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start());

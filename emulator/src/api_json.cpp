@@ -36,8 +36,8 @@ std::string ErrorBody(int code, const std::string& message) {
   return Write(root);
 }
 
-std::string LoginBody(const std::string& sid, const std::string& sidName,
-                      const std::string& login, int64_t now, RealNumbers reals) {
+std::string LoginBody(const std::string& sid, const std::string& sidName, const std::string& login,
+                      int64_t now, RealNumbers reals) {
   Json::Value root;
   AddServerTime(root, reals);
   root["sid"] = sid;

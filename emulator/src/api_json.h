@@ -19,8 +19,8 @@ struct RealNumbers {
 };
 
 std::string ErrorBody(int code, const std::string& message);
-std::string LoginBody(const std::string& sid, const std::string& sidName,
-                      const std::string& login, int64_t now, RealNumbers reals = {});
+std::string LoginBody(const std::string& sid, const std::string& sidName, const std::string& login,
+                      int64_t now, RealNumbers reals = {});
 std::string ResultOkBody(RealNumbers reals = {});
 std::string ChannelListBody(const Lineup& lineup, RealNumbers reals = {});
 std::string UrlBody(const std::string& url, RealNumbers reals = {});

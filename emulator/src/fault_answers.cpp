@@ -39,8 +39,7 @@ size_t WriteHalfAndDrop(const Answer& answer, httplib::Response& response) {
     response.set_header(name, value);
   }
   response.set_content_provider(
-      body->size(), answer.contentType,
-      [body](size_t, size_t, httplib::DataSink& sink) {
+      body->size(), answer.contentType, [body](size_t, size_t, httplib::DataSink& sink) {
         sink.write(body->data(), body->size() / 2);
         return false;  // httplib closes the connection when the provider gives up
       });
@@ -91,8 +90,7 @@ size_t WriteChunked(const Answer& answer, const StopSignal* stop, httplib::Respo
 }
 
 size_t WriteRaw(Fault fault, const FaultContext& context) {
-  RawConnection connection(context.localPort, context.peerAddress, context.peerPort,
-                           *context.stop);
+  RawConnection connection(context.localPort, context.peerAddress, context.peerPort, *context.stop);
   switch (fault) {
     case Fault::HeaderFlood:
       return WriteHeaderFlood(connection);
@@ -134,8 +132,8 @@ size_t WriteFault(Fault fault, const FaultContext& context, httplib::Response& r
     case Fault::EmptyBody:
       return WriteAnswer(Plain(200, "", "application/json"), response);
     case Fault::Http500:
-      return WriteAnswer(
-          Plain(500, ErrorBody(500, "Internal server error"), "application/json"), response);
+      return WriteAnswer(Plain(500, ErrorBody(500, "Internal server error"), "application/json"),
+                         response);
     case Fault::Redirect:
       return WriteRedirect(context.settings.redirectTarget, response);
     case Fault::RedirectLoop:
@@ -151,8 +149,8 @@ size_t WriteFault(Fault fault, const FaultContext& context, httplib::Response& r
     case Fault::SpreadTrickle:
       return WriteRaw(fault, context);
     case Fault::OversizedChunked:
-      return WriteChunked(Plain(200, PaddedBody(kOversizedBytes), "application/json"),
-                          context.stop, response);
+      return WriteChunked(Plain(200, PaddedBody(kOversizedBytes), "application/json"), context.stop,
+                          response);
     case Fault::RedirectOtherPort:
       return WriteRedirect(WithPort(context.requestUrl, context.settings.redirectPort), response);
     case Fault::RedirectHttps:

@@ -22,8 +22,8 @@ std::size_t WriteAnswer(const Answer& answer, httplib::Response& response);
 struct FaultContext {
   const StopSignal* stop = nullptr;  // outlives every request, as the server is stopped first
   FaultSettings settings;
-  std::string requestUrl;                // absolute URL of this request
-  std::function<Answer()> normalAnswer;  // what the service would have said
+  std::string requestUrl;                         // absolute URL of this request
+  std::function<Answer()> normalAnswer;           // what the service would have said
   std::chrono::steady_clock::time_point arrival;  // when the request came in
   // The two ends of the request's connection, for the faults written on it directly.
   int localPort = -1;

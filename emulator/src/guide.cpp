@@ -17,12 +17,12 @@ constexpr int64_t kLongest = 180 * kMinute;
 constexpr int64_t kBroadcastDayStart = 6 * 3600;
 
 constexpr std::array<const char*, 24> kTitles = {
-    "Zprávy",           "Новости",          "Le Journal",         "ニュース",
+    "Zprávy",           "Новости",          "Le Journal",           "ニュース",
     "Weltspiegel",      "Příběhy slavných", "Документальный фильм", "Ciné-club",
-    "Сериал «Дом»",     "Sport Arena",      "Kinderstunde",       "Müzik Saati",
-    "Wetter & Verkehr", "Évasion",          "Morning Show",       "Noční kuchyně",
-    "Ελληνική Ταινία",  "Concert Hall",     "夜のドラマ",         "Quiz: Wer weiß es?",
-    "Télé Matin",       "Čas na pohádku",   "Fußball live",     "Große Reportage",
+    "Сериал «Дом»",     "Sport Arena",      "Kinderstunde",         "Müzik Saati",
+    "Wetter & Verkehr", "Évasion",          "Morning Show",         "Noční kuchyně",
+    "Ελληνική Ταινία",  "Concert Hall",     "夜のドラマ",           "Quiz: Wer weiß es?",
+    "Télé Matin",       "Čas na pohádku",   "Fußball live",         "Große Reportage",
 };
 
 uint64_t SeedFor(int channelId, int64_t day) {
@@ -34,11 +34,11 @@ int64_t PickLength(SeededRandom& random) {
   const int roll = random.Between(1, 100);
   int slots;
   if (roll <= 15) {
-    slots = random.Between(1, 3);    // bulletins, shorts: 5-15 min
+    slots = random.Between(1, 3);  // bulletins, shorts: 5-15 min
   } else if (roll <= 45) {
-    slots = random.Between(5, 6);    // 25-30 min
+    slots = random.Between(5, 6);  // 25-30 min
   } else if (roll <= 75) {
-    slots = random.Between(9, 12);   // 45-60 min
+    slots = random.Between(9, 12);  // 45-60 min
   } else if (roll <= 95) {
     slots = random.Between(18, 24);  // 90-120 min
   } else {

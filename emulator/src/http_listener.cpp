@@ -23,14 +23,14 @@ void AnswerWarmUp(const httplib::Request& request, httplib::Response& response) 
         2, "application/json",
         [](size_t, size_t, httplib::DataSink& sink) { return sink.write("{}", 2); });
   } else if (shape == "chunked") {
-    response.set_chunked_content_provider(
-        "application/json", [](size_t offset, httplib::DataSink& sink) {
-          if (offset > 0) {
-            sink.done();
-            return true;
-          }
-          return sink.write("{}", 2);
-        });
+    response.set_chunked_content_provider("application/json",
+                                          [](size_t offset, httplib::DataSink& sink) {
+                                            if (offset > 0) {
+                                              sink.done();
+                                              return true;
+                                            }
+                                            return sink.write("{}", 2);
+                                          });
   } else {
     response.set_content("{}", "application/json");
   }

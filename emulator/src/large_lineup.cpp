@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kChannelsPerGroup = 100;
 constexpr int kMaxGroups = 50;
-constexpr std::array<const char*, 5> kWords = {"Channel", "Kanál", "Канал", "Chaîne",
-                                               "チャンネル"};
+constexpr std::array<const char*, 5> kWords = {"Channel", "Kanál", "Канал", "Chaîne", "チャンネル"};
 
 std::string Numbered(const char* word, int number, int width) {
   char digits[16];

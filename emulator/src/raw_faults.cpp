@@ -18,12 +18,18 @@ constexpr auto kSpreadStep = std::chrono::milliseconds(10);
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 302:
+      return "Found";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -42,7 +48,7 @@ std::string Head(const Answer& answer, std::string_view framing) {
 void FloodLines(RawConnection& connection) {
   const std::string value(kPadValueBytes, 'x');
   std::string batch;
-  for (uint64_t number = 1;; ) {
+  for (uint64_t number = 1;;) {
     batch.clear();
     for (size_t i = 0; i < kPadLinesPerSend; ++i, ++number) {
       batch += "X-Pad-" + std::to_string(number) + ": " + value + "\r\n";
@@ -84,8 +90,7 @@ size_t WriteSpread(const Answer& answer, std::chrono::steady_clock::time_point f
                    std::chrono::steady_clock::time_point lastByte, RawConnection& connection,
                    const StopSignal& stop) {
   const std::string message =
-      Head(answer, "Content-Length: " + std::to_string(answer.body.size()) + "\r\n") +
-      answer.body;
+      Head(answer, "Content-Length: " + std::to_string(answer.body.size()) + "\r\n") + answer.body;
   lastByte = std::max(lastByte, firstByte);
   const auto window = lastByte - firstByte;
   // Piece k of n leaves at firstByte + window * k / (n - 1); the last one at lastByte.

@@ -22,7 +22,7 @@ std::size_t WriteTrailerFlood(const Answer& answer, RawConnection& connection);
 // `answer` with a Content-Length, its first byte at `firstByte`, its last at
 // `lastByte` and the rest evenly between.
 std::size_t WriteSpread(const Answer& answer, std::chrono::steady_clock::time_point firstByte,
-                        std::chrono::steady_clock::time_point lastByte,
-                        RawConnection& connection, const StopSignal& stop);
+                        std::chrono::steady_clock::time_point lastByte, RawConnection& connection,
+                        const StopSignal& stop);
 
 }  // namespace emulator

@@ -100,8 +100,8 @@ std::vector<std::pair<std::string, std::string>> ParseCookieHeader(std::string_v
   while (!header.empty()) {
     const size_t semicolon = header.find(';');
     const std::string_view item = Trim(header.substr(0, semicolon));
-    header = semicolon == std::string_view::npos ? std::string_view()
-                                                 : header.substr(semicolon + 1);
+    header =
+        semicolon == std::string_view::npos ? std::string_view() : header.substr(semicolon + 1);
     const size_t eq = item.find('=');
     if (eq == std::string_view::npos || eq == 0) {
       continue;

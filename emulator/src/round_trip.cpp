@@ -8,8 +8,7 @@ void SimulatedRoundTrip::Set(std::chrono::microseconds perRequest) {
   perRequest_ = perRequest;
 }
 
-std::chrono::microseconds SimulatedRoundTrip::DelayFor(const std::string& peer,
-                                                       bool apiFunction) {
+std::chrono::microseconds SimulatedRoundTrip::DelayFor(const std::string& peer, bool apiFunction) {
   std::lock_guard<std::mutex> lock(mutex_);
   // Peers are noted even without a delay, so connections opened before a round
   // trip is set are not charged a handshake they never made.

@@ -2,8 +2,8 @@
 #include "service_backend.h"
 
 #include <charconv>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 
 #include "api_errors.h"
 #include "api_json.h"
@@ -21,9 +21,7 @@ Answer Json(std::string body) {
   return answer;
 }
 
-Answer Error(int code, const std::string& message) {
-  return Json(ErrorBody(code, message));
-}
+Answer Error(int code, const std::string& message) { return Json(ErrorBody(code, message)); }
 
 const std::string* Param(const RecordedRequest& request, const std::string& key) {
   const auto found = request.params.find(key);

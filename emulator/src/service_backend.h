@@ -20,8 +20,8 @@ namespace emulator {
 class ServiceBackend {
  public:
   ServiceBackend(const Lineup& lineup, int64_t fixedNow,
-                 std::vector<std::pair<std::string, std::string>> accounts,
-                 std::string sidName, bool realNumbers = false);
+                 std::vector<std::pair<std::string, std::string>> accounts, std::string sidName,
+                 bool realNumbers = false);
 
   Answer Handle(const RecordedRequest& request);
 

@@ -49,19 +49,19 @@ class ServiceEmulator::Impl {
   explicit Impl(Options options)
       : lineup_(std::move(options.lineup)),
         threads_(options.threads),
-        backend_(lineup_, options.now, std::move(options.accounts),
-                 std::move(options.sidName), options.realNumbers) {}
+        backend_(lineup_, options.now, std::move(options.accounts), std::move(options.sidName),
+                 options.realNumbers) {}
 
   ~Impl() { Stop(); }
 
   int Start(int port, const std::string& address) {
     std::lock_guard<std::mutex> lock(lifecycle_);
     stop_.Reset();
-    const int bound = listener_.Start(
-        address, port, threads_,
-        [this](const httplib::Request& request, httplib::Response& response) {
-          Serve(request, response);
-        });
+    const int bound =
+        listener_.Start(address, port, threads_,
+                        [this](const httplib::Request& request, httplib::Response& response) {
+                          Serve(request, response);
+                        });
     port_ = bound;
     return bound;
   }

@@ -10,12 +10,29 @@ using emulator::Fault;
 using namespace std::chrono_literals;
 
 TEST(CommandLineTest, HostileAnswersCanBePlannedFromTheCommandLine) {
-  const ProgramOptions options = ParseCommandLine(
-      {"--fault", "trailer-flood", "--fault", "spread-trickle:3", "--fault",
-       "redirect-other-port:2:get_url", "--growing-sid-names", "--sid-length", "5000",
-       "--sid-name", "PHPSESSID", "--trickle-duration", "29000", "--first-byte-delay", "19000",
-       "--redirect-port", "8443", "--stall", "100", "--trickle-interval", "5",
-       "--redirect-target", "http://x.example/"});
+  const ProgramOptions options = ParseCommandLine({"--fault",
+                                                   "trailer-flood",
+                                                   "--fault",
+                                                   "spread-trickle:3",
+                                                   "--fault",
+                                                   "redirect-other-port:2:get_url",
+                                                   "--growing-sid-names",
+                                                   "--sid-length",
+                                                   "5000",
+                                                   "--sid-name",
+                                                   "PHPSESSID",
+                                                   "--trickle-duration",
+                                                   "29000",
+                                                   "--first-byte-delay",
+                                                   "19000",
+                                                   "--redirect-port",
+                                                   "8443",
+                                                   "--stall",
+                                                   "100",
+                                                   "--trickle-interval",
+                                                   "5",
+                                                   "--redirect-target",
+                                                   "http://x.example/"});
   ASSERT_EQ(options.faults.size(), 3u);
   struct Expected {
     Fault fault;
@@ -47,10 +64,10 @@ TEST(CommandLineTest, HostileAnswersCanBePlannedFromTheCommandLine) {
 
 TEST(CommandLineTest, RefusesMalformedFaultsAndNumbers) {
   const std::vector<std::vector<std::string>> refused = {
-      {"--fault", "flood"},          {"--fault", "stall:0"},
-      {"--fault", "stall:x:epg"},    {"--fault"},
-      {"--sid-length", "0"},         {"--sid-name", ""},
-      {"--trickle-duration", "-1"},  {"--redirect-port", "70000"},
+      {"--fault", "flood"},         {"--fault", "stall:0"},
+      {"--fault", "stall:x:epg"},   {"--fault"},
+      {"--sid-length", "0"},        {"--sid-name", ""},
+      {"--trickle-duration", "-1"}, {"--redirect-port", "70000"},
       {"--first-byte-delay", "1s"},
   };
   for (const auto& args : refused) {

@@ -17,8 +17,8 @@ size_t OnHeader(char* data, size_t, size_t size, void* user) {
   auto* collected = static_cast<Collected*>(user);
   CurlResult& result = *collected->result;
   result.headerBytes += size;
-  const size_t room = collected->request->keptHeaderBytes - std::min(
-      collected->request->keptHeaderBytes, result.headers.size());
+  const size_t room = collected->request->keptHeaderBytes -
+                      std::min(collected->request->keptHeaderBytes, result.headers.size());
   result.headers.append(data, std::min(size, room));
   return result.headerBytes > collected->request->headerByteLimit ? 0 : size;
 }

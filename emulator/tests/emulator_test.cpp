@@ -21,8 +21,7 @@ using namespace std::chrono_literals;
 constexpr int64_t kNow = 1705320000;  // 2024-01-15 12:00 UTC
 
 bool IsLowerHex(const std::string& text, size_t length) {
-  return text.size() == length &&
-         text.find_first_not_of("0123456789abcdef") == std::string::npos;
+  return text.size() == length && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 Json::Value Parse(const std::string& body) {
@@ -125,9 +124,9 @@ TEST_F(EmulatorTest, SessionLifecycle) {
   EXPECT_EQ(service_.LiveSessions(), 1u);
 
   EXPECT_TRUE(CallJson("channel_list", "", "A=1; " + cookie)["groups"].isArray());
-  EXPECT_EQ(CallJson("channel_list", "", "OTHER=" + login["sid"].asString())["error"]["code"]
-                .asInt(),
-            11);
+  EXPECT_EQ(
+      CallJson("channel_list", "", "OTHER=" + login["sid"].asString())["error"]["code"].asInt(),
+      11);
 
   service_.SetSidName("DTVSID2");
   const std::string second = Login();
@@ -198,8 +197,7 @@ TEST_F(EmulatorTest, StreamUrlsAndGuide) {
                         Case{DayCode(kNow - 7 * kSecondsPerDay), true},
                         Case{DayCode(kNow + 8 * kSecondsPerDay), false},
                         Case{DayCode(kNow - 8 * kSecondsPerDay), false}, Case{"991324", false}}) {
-    EXPECT_EQ(CallJson("epg", "cid=101&day=" + c.day, cookie)["epg"].empty(), !c.listed)
-        << c.day;
+    EXPECT_EQ(CallJson("epg", "cid=101&day=" + c.day, cookie)["epg"].empty(), !c.listed) << c.day;
   }
   EXPECT_EQ(CallJson("epg", "cid=7&day=" + DayCode(kNow), cookie)["error"]["code"].asInt(), 13);
 }
@@ -267,7 +265,8 @@ TEST_F(EmulatorTest, FaultsReachTheClient) {
       {Fault::Garbage, 200, [](const std::string& b) { return b.find('{') == std::string::npos; }},
       {Fault::EmptyBody, 200, [](const std::string& b) { return b.empty(); }},
       {Fault::Http500, 500, nullptr},
-      {Fault::Oversized, 200, [&](const std::string& b) { return b.size() == 17u << 20 && isJson(b); }},
+      {Fault::Oversized, 200,
+       [&](const std::string& b) { return b.size() == 17u << 20 && isJson(b); }},
       {Fault::SessionExpired, 200,
        [](const std::string& b) { return Parse(b)["error"]["code"].asInt() == 11; }},
   };
@@ -291,7 +290,8 @@ TEST_F(EmulatorTest, RedirectsScriptsAndHandlersTakePrecedenceInOrder) {
   service_.InjectFault(Fault::Redirect, 1, "channel_list");
   service_.ScriptAnswer("channel_list", {200, "{\"groups\":[]}", "application/json", {}}, 1);
   service_.SetHandler("channel_list", [](const RecordedRequest& request) {
-    return Answer{200, "{\"seen\":" + std::to_string(request.sequence) + "}", "application/json", {}};
+    return Answer{
+        200, "{\"seen\":" + std::to_string(request.sequence) + "}", "application/json", {}};
   });
   std::atomic<size_t> observed{0};
   service_.SetRequestObserver([&observed](const RecordedRequest&) { ++observed; });

@@ -61,8 +61,8 @@ TEST(DayCode, NamesTheUtcDate) {
       EXPECT_EQ(ParseDayCode(c.code), DayNumber(c.time)) << c.code;
     }
   }
-  for (const char* bad : {"", "15012", "1501245", "320124", "290223", "001224", "15a124",
-                          "151324"}) {
+  for (const char* bad :
+       {"", "15012", "1501245", "320124", "290223", "001224", "15a124", "151324"}) {
     EXPECT_FALSE(ParseDayCode(bad).has_value()) << bad;
   }
 }

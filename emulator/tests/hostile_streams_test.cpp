@@ -103,8 +103,8 @@ TEST_F(HostileStreamsTest, SpreadTrickleKeepsEveryGapShortAndEndsOnTime) {
     std::string path;
   };
   const Case cases[] = {
-      {0ms, 2000ms, kLoginPath},                     // a small answer: a byte or so at a time
-      {800ms, 3000ms, "/v2.0/json/epg?cid=101"},     // 50 KB, a late start
+      {0ms, 2000ms, kLoginPath},                  // a small answer: a byte or so at a time
+      {800ms, 3000ms, "/v2.0/json/epg?cid=101"},  // 50 KB, a late start
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -122,7 +122,8 @@ TEST_F(HostileStreamsTest, SpreadTrickleKeepsEveryGapShortAndEndsOnTime) {
     const std::string body = wire.kept.substr(headEnd + 4);
     EXPECT_EQ(head.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << head;
     EXPECT_NE(head.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"),
-              std::string::npos) << head;
+              std::string::npos)
+        << head;
     EXPECT_TRUE(Parse(body).isObject());
 
     const auto first = wire.arrivals.front().at;

@@ -75,8 +75,8 @@ WireResult ReadWire(int port, const std::string& request, const WireLimits& limi
     }
     result.arrivals.push_back({std::chrono::steady_clock::now() - sent, n});
     result.total += n;
-    result.kept.append(buffer, std::min(n, limits.keptBytes - std::min(limits.keptBytes,
-                                                                       result.kept.size())));
+    result.kept.append(
+        buffer, std::min(n, limits.keptBytes - std::min(limits.keptBytes, result.kept.size())));
     if (limits.goOn && !limits.goOn(result)) {
       break;
     }

@@ -21,7 +21,7 @@ struct WireResult {
   std::string kept;  // the first bytes, up to keptBytes
   std::size_t total = 0;
   std::vector<WireArrival> arrivals;
-  bool closedByServer = false;  // the server ended the connection
+  bool closedByServer = false;                    // the server ended the connection
   std::chrono::steady_clock::duration elapsed{};  // until the read ended
 };
 

@@ -33,13 +33,19 @@ AddonLibrary::AddonLibrary(const std::string& path)
 
 AddonLibrary::~AddonLibrary() = default;
 
-ADDON_STATUS AddonLibrary::Create(void* callbacks, void* props) { return create_(callbacks, props); }
+ADDON_STATUS AddonLibrary::Create(void* callbacks, void* props) {
+  return create_(callbacks, props);
+}
 void AddonLibrary::Stop() { stop_(); }
 void AddonLibrary::Destroy() { destroy_(); }
 ADDON_STATUS AddonLibrary::GetStatus() { return getStatus_(); }
 bool AddonLibrary::HasSettings() { return hasSettings_(); }
-unsigned int AddonLibrary::GetSettings(ADDON_StructSetting*** settings) { return getSettings_(settings); }
-ADDON_STATUS AddonLibrary::SetSetting(const char* name, const void* value) { return setSetting_(name, value); }
+unsigned int AddonLibrary::GetSettings(ADDON_StructSetting*** settings) {
+  return getSettings_(settings);
+}
+ADDON_STATUS AddonLibrary::SetSetting(const char* name, const void* value) {
+  return setSetting_(name, value);
+}
 void AddonLibrary::FreeSettings() { freeSettings_(); }
 void AddonLibrary::GetAddon(PVRClient* table) { getAddon_(table); }
 

@@ -6,7 +6,9 @@ namespace hostkit {
 std::string HelperBasePath() { return HOSTKIT_HELPER_DIR; }
 std::string BrokenHelperBasePath() { return HOSTKIT_BROKEN_HELPER_DIR; }
 std::string DefaultAddonDirectory() { return HOSTKIT_ADDON_DIR; }
-std::string DefaultAddonLibrary() { return DefaultAddonDirectory() + "/" + HOSTKIT_ADDON_LIBRARY_NAME; }
+std::string DefaultAddonLibrary() {
+  return DefaultAddonDirectory() + "/" + HOSTKIT_ADDON_LIBRARY_NAME;
+}
 std::string HelperArch() { return HOSTKIT_HELPER_ARCH; }
 
 std::string AddonHelperPath(const std::string& base) {

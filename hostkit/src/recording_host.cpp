@@ -65,7 +65,8 @@ std::vector<std::pair<int, std::string>> RecordingHost::Notifications() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::pair<int, std::string>> notifications;
   for (const Event& event : events_) {
-    if (event.kind == Event::Kind::Notification) notifications.emplace_back(event.level, event.text);
+    if (event.kind == Event::Kind::Notification)
+      notifications.emplace_back(event.level, event.text);
   }
   return notifications;
 }

@@ -24,13 +24,17 @@ struct RecordingHostCallbacks {
     Of(host).Record({Event::Kind::Log, level, Text(message), false});
   }
 
-  static bool GetSetting(void* host, const char* name, void* value) { return Of(host).ReadSetting(name, value); }
+  static bool GetSetting(void* host, const char* name, void* value) {
+    return Of(host).ReadSetting(name, value);
+  }
 
   static void QueueNotification(void* host, int level, const char* message) {
     Of(host).Record({Event::Kind::Notification, level, Text(message), false});
   }
 
-  static const char* LocalizedString(void* host, int code) { return Of(host).LocalizedString(code); }
+  static const char* LocalizedString(void* host, int code) {
+    return Of(host).LocalizedString(code);
+  }
 
   static bool PvrRegister(void* host) { return Of(host).Register(Event::Kind::PvrRegister); }
 
@@ -48,11 +52,13 @@ struct RecordingHostCallbacks {
     Deliver(host, handle, channel, [channel](Collector& c) { c.channels.push_back(*channel); });
   }
 
-  static void TransferChannelGroup(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP* group) {
+  static void TransferChannelGroup(void* host, ADDON_HANDLE handle,
+                                   const PVR_CHANNEL_GROUP* group) {
     Deliver(host, handle, group, [group](Collector& c) { c.groups.push_back(*group); });
   }
 
-  static void TransferChannelGroupMember(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP_MEMBER* member) {
+  static void TransferChannelGroupMember(void* host, ADDON_HANDLE handle,
+                                         const PVR_CHANNEL_GROUP_MEMBER* member) {
     Deliver(host, handle, member, [member](Collector& c) { c.members.push_back(*member); });
   }
 
@@ -73,18 +79,24 @@ namespace detail {
 
 const HostKitAddonApi* RecordingAddonApi() {
   static const HostKitAddonApi api{
-      &RecordingHostCallbacks::AddonRegister,     &RecordingHostCallbacks::AddonUnregister,
-      &RecordingHostCallbacks::Log,               &RecordingHostCallbacks::GetSetting,
-      &RecordingHostCallbacks::QueueNotification, &RecordingHostCallbacks::LocalizedString,
+      &RecordingHostCallbacks::AddonRegister,
+      &RecordingHostCallbacks::AddonUnregister,
+      &RecordingHostCallbacks::Log,
+      &RecordingHostCallbacks::GetSetting,
+      &RecordingHostCallbacks::QueueNotification,
+      &RecordingHostCallbacks::LocalizedString,
   };
   return &api;
 }
 
 const HostKitPvrApi* RecordingPvrApi() {
   static const HostKitPvrApi api{
-      &RecordingHostCallbacks::PvrRegister,          &RecordingHostCallbacks::PvrUnregister,
-      &RecordingHostCallbacks::TransferChannel,      &RecordingHostCallbacks::TransferChannelGroup,
-      &RecordingHostCallbacks::TransferChannelGroupMember, &RecordingHostCallbacks::TransferEpgEntry,
+      &RecordingHostCallbacks::PvrRegister,
+      &RecordingHostCallbacks::PvrUnregister,
+      &RecordingHostCallbacks::TransferChannel,
+      &RecordingHostCallbacks::TransferChannelGroup,
+      &RecordingHostCallbacks::TransferChannelGroupMember,
+      &RecordingHostCallbacks::TransferEpgEntry,
   };
   return &api;
 }

@@ -9,10 +9,12 @@ namespace hostkit {
 
 void SharedLibrary::Closer::operator()(void* handle) const { dlclose(handle); }
 
-SharedLibrary::SharedLibrary(const std::string& path, int flags) : path_(path), handle_(dlopen(path.c_str(), flags)) {
+SharedLibrary::SharedLibrary(const std::string& path, int flags)
+    : path_(path), handle_(dlopen(path.c_str(), flags)) {
   if (!handle_) {
     const char* reason = dlerror();
-    throw std::runtime_error("cannot load " + path + ": " + (reason != nullptr ? reason : "unknown error"));
+    throw std::runtime_error("cannot load " + path + ": " +
+                             (reason != nullptr ? reason : "unknown error"));
   }
 }
 

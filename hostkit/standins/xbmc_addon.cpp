@@ -23,7 +23,8 @@ HOSTKIT_EXPORT void XBMC_unregister_me(void* callbacks, void* registration) {
 }
 
 HOSTKIT_EXPORT void XBMC_log(void* callbacks, void*, int level, const char* message) {
-  if (auto log = AddonCallback(callbacks, &HostKitAddonApi::log)) log(HostOf(callbacks), level, message);
+  if (auto log = AddonCallback(callbacks, &HostKitAddonApi::log))
+    log(HostOf(callbacks), level, message);
 }
 
 HOSTKIT_EXPORT bool XBMC_get_setting(void* callbacks, void*, const char* name, void* value) {
@@ -31,13 +32,16 @@ HOSTKIT_EXPORT bool XBMC_get_setting(void* callbacks, void*, const char* name, v
   return getSetting != nullptr && getSetting(HostOf(callbacks), name, value);
 }
 
-HOSTKIT_EXPORT void XBMC_queue_notification(void* callbacks, void*, int level, const char* message) {
+HOSTKIT_EXPORT void XBMC_queue_notification(void* callbacks, void*, int level,
+                                            const char* message) {
   if (auto notify = AddonCallback(callbacks, &HostKitAddonApi::queueNotification)) {
     notify(HostOf(callbacks), level, message);
   }
 }
 
-HOSTKIT_EXPORT char* XBMC_unknown_to_utf8(void*, void*, const char* text) { return CopyString(text); }
+HOSTKIT_EXPORT char* XBMC_unknown_to_utf8(void*, void*, const char* text) {
+  return CopyString(text);
+}
 
 // The add-on owns the answer and frees it with XBMC_free_string.
 HOSTKIT_EXPORT const char* XBMC_get_localized_string(void* callbacks, void*, int code) {

@@ -19,7 +19,9 @@ namespace {
 
 FILE* AsFile(void* file) { return static_cast<FILE*>(file); }
 
-bool StatPath(const char* path, struct stat* info) { return path != nullptr && stat(path, info) == 0; }
+bool StatPath(const char* path, struct stat* info) {
+  return path != nullptr && stat(path, info) == 0;
+}
 
 bool IsDirectory(const char* path) {
   struct stat info;
@@ -59,7 +61,8 @@ HOSTKIT_EXPORT bool XBMC_read_file_string(void*, void*, void* file, char* line, 
   if (file == nullptr || line == nullptr || lineLength <= 1) return false;
   if (fgets(line, lineLength, AsFile(file)) == nullptr) return false;
   size_t length = strlen(line);
-  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
+  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+    line[--length] = '\0';
   return true;
 }
 
@@ -75,7 +78,8 @@ HOSTKIT_EXPORT void XBMC_flush_file(void*, void*, void* file) {
 }
 
 HOSTKIT_EXPORT int64_t XBMC_seek_file(void*, void*, void* file, int64_t position, int whence) {
-  if (file == nullptr || (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)) return -1;
+  if (file == nullptr || (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END))
+    return -1;
   if (fseeko(AsFile(file), static_cast<off_t>(position), whence) != 0) return -1;
   return ftello(AsFile(file));
 }
@@ -92,7 +96,8 @@ HOSTKIT_EXPORT int64_t XBMC_get_file_position(void*, void*, void* file) {
 // Flushed first so that what was written but still buffered counts.
 HOSTKIT_EXPORT int64_t XBMC_get_file_length(void*, void*, void* file) {
   struct stat info;
-  if (file == nullptr || fflush(AsFile(file)) != 0 || fstat(fileno(AsFile(file)), &info) != 0) return -1;
+  if (file == nullptr || fflush(AsFile(file)) != 0 || fstat(fileno(AsFile(file)), &info) != 0)
+    return -1;
   return info.st_size;
 }
 
@@ -130,7 +135,9 @@ HOSTKIT_EXPORT bool XBMC_create_directory(void*, void*, const char* path) {
   return mkdir(path, 0755) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
-HOSTKIT_EXPORT bool XBMC_directory_exists(void*, void*, const char* path) { return IsDirectory(path); }
+HOSTKIT_EXPORT bool XBMC_directory_exists(void*, void*, const char* path) {
+  return IsDirectory(path);
+}
 
 HOSTKIT_EXPORT bool XBMC_remove_directory(void*, void*, const char* path) {
   return path != nullptr && rmdir(path) == 0;

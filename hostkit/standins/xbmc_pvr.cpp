@@ -13,7 +13,8 @@ HOSTKIT_EXPORT void PVR_unregister_me(void* callbacks, void* registration) {
   Unregister(callbacks, registration, PvrCallback(callbacks, &HostKitPvrApi::unregisterMe));
 }
 
-HOSTKIT_EXPORT void PVR_transfer_epg_entry(void* callbacks, void*, ADDON_HANDLE handle, const EPG_TAG* tag) {
+HOSTKIT_EXPORT void PVR_transfer_epg_entry(void* callbacks, void*, ADDON_HANDLE handle,
+                                           const EPG_TAG* tag) {
   if (auto transfer = PvrCallback(callbacks, &HostKitPvrApi::transferEpgEntry)) {
     transfer(HostOf(callbacks), handle, tag);
   }
@@ -28,7 +29,8 @@ HOSTKIT_EXPORT void PVR_transfer_channel_entry(void* callbacks, void*, ADDON_HAN
 
 HOSTKIT_EXPORT void PVR_transfer_timer_entry(void*, void*, ADDON_HANDLE, const PVR_TIMER*) {}
 
-HOSTKIT_EXPORT void PVR_transfer_recording_entry(void*, void*, ADDON_HANDLE, const PVR_RECORDING*) {}
+HOSTKIT_EXPORT void PVR_transfer_recording_entry(void*, void*, ADDON_HANDLE, const PVR_RECORDING*) {
+}
 
 HOSTKIT_EXPORT void PVR_add_menu_hook(void*, void*, PVR_MENUHOOK*) {}
 

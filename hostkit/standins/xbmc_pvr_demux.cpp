@@ -17,7 +17,8 @@ HOSTKIT_EXPORT DemuxPacketRecord* PVR_allocate_demux_packet(void*, void*, int iD
   auto* packet = static_cast<DemuxPacketRecord*>(std::calloc(1, sizeof(DemuxPacketRecord)));
   if (packet == nullptr) return nullptr;
   if (iDataSize > 0) {
-    packet->pData = static_cast<uint8_t*>(std::calloc(1, static_cast<size_t>(iDataSize) + hostkit::kDemuxPadding));
+    packet->pData = static_cast<uint8_t*>(
+        std::calloc(1, static_cast<size_t>(iDataSize) + hostkit::kDemuxPadding));
     if (packet->pData == nullptr) {
       std::free(packet);
       return nullptr;

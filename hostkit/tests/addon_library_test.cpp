@@ -31,7 +31,8 @@ TEST(AddonLibrary, RefusesWhatXbmcWouldRefuse) {
     const char* path;
     const char* named;
   };
-  for (const Case& c : {Case{FAKE_ADDON_PARTIAL, "ADDON_SetSetting"}, Case{"/nonexistent/addon.pvr", "addon.pvr"}}) {
+  for (const Case& c : {Case{FAKE_ADDON_PARTIAL, "ADDON_SetSetting"},
+                        Case{"/nonexistent/addon.pvr", "addon.pvr"}}) {
     try {
       hostkit::AddonLibrary addon(c.path);
       ADD_FAILURE() << c.path << " loaded";

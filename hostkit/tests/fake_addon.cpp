@@ -12,8 +12,8 @@ extern "C" {
 
 // OK only when both host records arrived, the callback block with its base path.
 ADDON_STATUS ADDON_Create(void* callbacks, void* props) {
-  const bool complete = callbacks != nullptr && *static_cast<const char* const*>(callbacks) != nullptr &&
-                        props != nullptr;
+  const bool complete = callbacks != nullptr &&
+                        *static_cast<const char* const*>(callbacks) != nullptr && props != nullptr;
   return complete ? ADDON_STATUS_OK : ADDON_STATUS_PERMANENT_FAILURE;
 }
 void ADDON_Stop() {}

@@ -51,7 +51,8 @@ class StandInFiles : public ::testing::Test {
 
 TEST_F(StandInFiles, AFileRoundTrips) {
   ASSERT_FALSE(dir.Path().empty());
-  const auto openForWrite = F<void* (*)(void*, void*, const char*, bool)>("XBMC_open_file_for_write");
+  const auto openForWrite =
+      F<void* (*)(void*, void*, const char*, bool)>("XBMC_open_file_for_write");
   const auto open = F<void* (*)(void*, void*, const char*, unsigned int)>("XBMC_open_file");
   const auto write = F<int (*)(void*, void*, void*, const void*, int64_t)>("XBMC_write_file");
   const auto read = F<unsigned int (*)(void*, void*, void*, void*, int64_t)>("XBMC_read_file");

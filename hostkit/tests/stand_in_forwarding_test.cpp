@@ -29,14 +29,22 @@ using TransferFn = void (*)(void*, void*, ADDON_HANDLE, const Record*);
 
 const char* KindName(Event::Kind kind) {
   switch (kind) {
-    case Event::Kind::AddonRegister: return "AddonRegister";
-    case Event::Kind::AddonUnregister: return "AddonUnregister";
-    case Event::Kind::PvrRegister: return "PvrRegister";
-    case Event::Kind::PvrUnregister: return "PvrUnregister";
-    case Event::Kind::Log: return "Log";
-    case Event::Kind::Notification: return "Notification";
-    case Event::Kind::SettingRead: return "SettingRead";
-    case Event::Kind::Marker: return "Marker";
+    case Event::Kind::AddonRegister:
+      return "AddonRegister";
+    case Event::Kind::AddonUnregister:
+      return "AddonUnregister";
+    case Event::Kind::PvrRegister:
+      return "PvrRegister";
+    case Event::Kind::PvrUnregister:
+      return "PvrUnregister";
+    case Event::Kind::Log:
+      return "Log";
+    case Event::Kind::Notification:
+      return "Notification";
+    case Event::Kind::SettingRead:
+      return "SettingRead";
+    case Event::Kind::Marker:
+      return "Marker";
   }
   return "?";
 }
@@ -90,7 +98,8 @@ TEST_F(StandInForwarding, RegistrationFollowsTheHostsAnswer) {
     host.ClearEvents();
     host.RefuseAddonRegistration(!c.pvr && c.refuse);
     host.RefusePvrRegistration(c.pvr && c.refuse);
-    const auto registerMe = c.pvr ? Pvr<RegisterFn>("PVR_register_me") : Addon<RegisterFn>("XBMC_register_me");
+    const auto registerMe =
+        c.pvr ? Pvr<RegisterFn>("PVR_register_me") : Addon<RegisterFn>("XBMC_register_me");
     const auto unregisterMe =
         c.pvr ? Pvr<UnregisterFn>("PVR_unregister_me") : Addon<UnregisterFn>("XBMC_unregister_me");
     void* block = registerMe(cb);
@@ -132,11 +141,13 @@ TEST_F(StandInForwarding, MessagesAndSettingReadsAreRecordedInOrderWithoutValues
   EXPECT_FALSE(getSetting(cb, reg, "password", buffer));
   host.Mark("after");
 
-  EXPECT_EQ(Describe(host.Events()),
-            (std::vector<std::string>{"Log 3 100% %s done", "Notification 1 Backend unreachable", "SettingRead host",
-                                      "SettingRead password", "SettingRead long", "SettingRead missing",
-                                      "SettingRead password", "Marker after"}));
-  EXPECT_EQ(host.Notifications(), (std::vector<std::pair<int, std::string>>{{1, "Backend unreachable"}}));
+  EXPECT_EQ(
+      Describe(host.Events()),
+      (std::vector<std::string>{"Log 3 100% %s done", "Notification 1 Backend unreachable",
+                                "SettingRead host", "SettingRead password", "SettingRead long",
+                                "SettingRead missing", "SettingRead password", "Marker after"}));
+  EXPECT_EQ(host.Notifications(),
+            (std::vector<std::pair<int, std::string>>{{1, "Backend unreachable"}}));
 }
 
 TEST_F(StandInForwarding, StringsAreTheAddonsOwnCopies) {
@@ -158,7 +169,9 @@ TEST_F(StandInForwarding, StringsAreTheAddonsOwnCopies) {
     EXPECT_STREQ(text, c.text) << c.code;
     freeString(cb, reg, text);
   }
-  const char original[] = "Gr\xc3\xbc\xc3\x9f" "e";
+  const char original[] =
+      "Gr\xc3\xbc\xc3\x9f"
+      "e";
   char* converted = toUtf8(cb, reg, original);
   EXPECT_STREQ(converted, original);
   EXPECT_NE(converted, original);
@@ -171,7 +184,8 @@ TEST_F(StandInForwarding, StringsAreTheAddonsOwnCopies) {
 TEST_F(StandInForwarding, TransfersLandInTheCollectorTheirHandleNames) {
   const auto channel = Pvr<TransferFn<PVR_CHANNEL>>("PVR_transfer_channel_entry");
   const auto group = Pvr<TransferFn<PVR_CHANNEL_GROUP>>("PVR_transfer_channel_group");
-  const auto member = Pvr<TransferFn<PVR_CHANNEL_GROUP_MEMBER>>("PVR_transfer_channel_group_member");
+  const auto member =
+      Pvr<TransferFn<PVR_CHANNEL_GROUP_MEMBER>>("PVR_transfer_channel_group_member");
   const auto epg = Pvr<TransferFn<EPG_TAG>>("PVR_transfer_epg_entry");
   hostkit::Collector first;
   hostkit::Collector second;
@@ -268,10 +282,12 @@ TEST_F(StandInForwarding, MissingHostPartsAnswerFailureQuietly) {
     Addon<MessageFn>("XBMC_queue_notification")(block, nullptr, ADDON::QUEUE_INFO, "lost");
     char buffer[1024] = {};
     EXPECT_FALSE(Addon<GetSettingFn>("XBMC_get_setting")(block, nullptr, "host", buffer));
-    char* text = const_cast<char*>(Addon<LocalizedFn>("XBMC_get_localized_string")(block, nullptr, 30000));
+    char* text =
+        const_cast<char*>(Addon<LocalizedFn>("XBMC_get_localized_string")(block, nullptr, 30000));
     EXPECT_STREQ(text, "");
     std::free(text);
-    Pvr<TransferFn<PVR_CHANNEL>>("PVR_transfer_channel_entry")(block, nullptr, collector.Handle(), &entry);
+    Pvr<TransferFn<PVR_CHANNEL>>("PVR_transfer_channel_entry")(block, nullptr, collector.Handle(),
+                                                               &entry);
   }
   EXPECT_TRUE(collector.channels.empty());
   EXPECT_TRUE(host.Events().empty());

@@ -14,7 +14,8 @@ namespace hostkit_test {
 
 struct StandInHelpers {
   explicit StandInHelpers(const std::string& base)
-      : addon(hostkit::AddonHelperPath(base), RTLD_LAZY), pvr(hostkit::PvrHelperPath(base), RTLD_LAZY) {}
+      : addon(hostkit::AddonHelperPath(base), RTLD_LAZY),
+        pvr(hostkit::PvrHelperPath(base), RTLD_LAZY) {}
 
   // The function `name` of a helper; fails the test when it is missing.
   template <typename Fn>

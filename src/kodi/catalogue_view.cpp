@@ -6,8 +6,8 @@
 namespace kodi_view {
 namespace {
 // The positions among `positions` whose channel is of the kind asked for, each id once.
-std::vector<std::size_t> OfKind(const ChannelCatalogue& catalogue, const std::vector<std::size_t>* positions,
-                                bool radio) {
+std::vector<std::size_t> OfKind(const ChannelCatalogue& catalogue,
+                                const std::vector<std::size_t>* positions, bool radio) {
   std::vector<std::size_t> kept;
   std::unordered_set<std::int32_t> seen;
   const std::size_t count = positions ? positions->size() : catalogue.channels.size();
@@ -37,7 +37,8 @@ std::vector<std::string> Groups(const ChannelCatalogue& catalogue, bool radio) {
   return names;
 }
 
-std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::string& group, bool radio) {
+std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::string& group,
+                                 bool radio) {
   const auto found = catalogue.members.find(group);
   if (found == catalogue.members.end()) return {};
   return OfKind(catalogue, &found->second, radio);

@@ -20,6 +20,7 @@ std::vector<std::size_t> Channels(const ChannelCatalogue& catalogue, bool radio)
 std::vector<std::string> Groups(const ChannelCatalogue& catalogue, bool radio);
 
 // Positions of the TV (or radio) members of a group, each unique id once, in list order.
-std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::string& group, bool radio);
+std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::string& group,
+                                 bool radio);
 
 }  // namespace kodi_view

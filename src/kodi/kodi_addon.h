@@ -7,6 +7,8 @@
 class ATTR_DLL_LOCAL DuneloKodiAddon : public kodi::addon::CAddonBase {
  public:
   DuneloKodiAddon() = default;
-  ADDON_STATUS CreateInstance(const kodi::addon::IInstanceInfo& instance, KODI_ADDON_INSTANCE_HDL& handle) override;
-  ADDON_STATUS SetSetting(const std::string& name, const kodi::addon::CSettingValue& value) override;
+  ADDON_STATUS CreateInstance(const kodi::addon::IInstanceInfo& instance,
+                              KODI_ADDON_INSTANCE_HDL& handle) override;
+  ADDON_STATUS SetSetting(const std::string& name,
+                          const kodi::addon::CSettingValue& value) override;
 };

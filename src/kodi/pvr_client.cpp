@@ -48,8 +48,8 @@ DuneloPvrClient::DuneloPvrClient(const kodi::addon::IInstanceInfo& instance)
     TriggerChannelGroupsUpdate();
   };
   m_keeper = std::make_unique<SessionKeeper>(kodi::addon::GetSettingString("login"),
-                                             kodi::addon::GetSettingString("password"), std::move(options),
-                                             std::move(events));
+                                             kodi::addon::GetSettingString("password"),
+                                             std::move(options), std::move(events));
 }
 
 DuneloPvrClient::~DuneloPvrClient() = default;
@@ -146,7 +146,8 @@ PVR_ERROR DuneloPvrClient::GetChannelGroupsAmount(int& amount) {
   });
 }
 
-PVR_ERROR DuneloPvrClient::GetChannelGroups(bool radio, kodi::addon::PVRChannelGroupsResultSet& results) {
+PVR_ERROR DuneloPvrClient::GetChannelGroups(bool radio,
+                                            kodi::addon::PVRChannelGroupsResultSet& results) {
   return Guarded([&] {
     const auto catalogue = Catalogue();
     if (!catalogue) return PVR_ERROR_SERVER_ERROR;
@@ -160,8 +161,9 @@ PVR_ERROR DuneloPvrClient::GetChannelGroups(bool radio, kodi::addon::PVRChannelG
   });
 }
 
-PVR_ERROR DuneloPvrClient::GetChannelGroupMembers(const kodi::addon::PVRChannelGroup& group,
-                                                  kodi::addon::PVRChannelGroupMembersResultSet& results) {
+PVR_ERROR DuneloPvrClient::GetChannelGroupMembers(
+    const kodi::addon::PVRChannelGroup& group,
+    kodi::addon::PVRChannelGroupMembersResultSet& results) {
   return Guarded([&] {
     const auto catalogue = Catalogue();
     if (!catalogue) return PVR_ERROR_SERVER_ERROR;
@@ -178,8 +180,9 @@ PVR_ERROR DuneloPvrClient::GetChannelGroupMembers(const kodi::addon::PVRChannelG
   });
 }
 
-PVR_ERROR DuneloPvrClient::GetChannelStreamProperties(const kodi::addon::PVRChannel& channel,
-                                                      std::vector<kodi::addon::PVRStreamProperty>& properties) {
+PVR_ERROR DuneloPvrClient::GetChannelStreamProperties(
+    const kodi::addon::PVRChannel& channel,
+    std::vector<kodi::addon::PVRStreamProperty>& properties) {
   return Guarded([&] {
     const std::shared_ptr<DuneloTV> client = m_keeper->Client();
     if (!client) return PVR_ERROR_SERVER_ERROR;

@@ -9,8 +9,8 @@
 #endif
 
 #include "answer_pieces.h"
-#include "http_transport.h"
 #include "answer_readers.h"
+#include "http_transport.h"
 #include "json_reader.h"
 #include "service_messages.h"
 
@@ -85,11 +85,13 @@ void DuneloTV::ReturnFreedMemory(std::size_t answerBytes) {
 #endif
 }
 
-Deadline DuneloTV::CallDeadline() const { return std::chrono::steady_clock::now() + m_options.callBudget; }
+Deadline DuneloTV::CallDeadline() const {
+  return std::chrono::steady_clock::now() + m_options.callBudget;
+}
 
 ApiAnswer DuneloTV::Send(const std::string& name, const std::string& url,
-                                   const ParameterMap& cookies, Deadline deadline,
-                                   std::string_view piecesOf) {
+                         const ParameterMap& cookies, Deadline deadline,
+                         std::string_view piecesOf) {
   ApiAnswer answer;
   HttpRequest request;
   request.url = url;
@@ -146,7 +148,7 @@ ParameterMap DuneloTV::CookieSnapshot(std::uint64_t* loginsSeen) const {
 }
 
 ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters,
-                                      Deadline deadline, std::string_view piecesOf) {
+                            Deadline deadline, std::string_view piecesOf) {
   const std::string url = m_options.apiBaseUrl + name + BuildQuery(parameters);
   std::uint64_t loginsSeen = 0;
   ApiAnswer first = Send(name, url, CookieSnapshot(&loginsSeen), deadline, piecesOf);
@@ -237,4 +239,6 @@ void DuneloTV::StoreCookie(std::string name, std::string value) {
 }
 
 // Best effort: the add-on's stop must not wait long on a service that does not answer.
-void DuneloTV::Logout() { CallApi("logout", {}, std::chrono::steady_clock::now() + m_options.logoutBudget); }
+void DuneloTV::Logout() {
+  CallApi("logout", {}, std::chrono::steady_clock::now() + m_options.logoutBudget);
+}

@@ -6,8 +6,8 @@
 // guarded by their own small locks, never held across an unrelated request.
 #pragma once
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -119,16 +119,17 @@ class DuneloTV {
   const std::string m_password;
 
   mutable std::mutex m_cookiesMutex;
-  ParameterMap m_cookies;         // guarded by m_cookiesMutex
-  std::vector<std::string> m_cookieAges;  // the jar's names, oldest first; guarded by m_cookiesMutex
-  std::uint64_t m_logins = 0;     // login attempts finished; guarded by m_cookiesMutex
-  bool m_lastLoginSucceeded = false;  // guarded by m_cookiesMutex
-  bool m_lastLoginUnanswered = false; // guarded by m_cookiesMutex
+  ParameterMap m_cookies;  // guarded by m_cookiesMutex
+  std::vector<std::string>
+      m_cookieAges;                    // the jar's names, oldest first; guarded by m_cookiesMutex
+  std::uint64_t m_logins = 0;          // login attempts finished; guarded by m_cookiesMutex
+  bool m_lastLoginSucceeded = false;   // guarded by m_cookiesMutex
+  bool m_lastLoginUnanswered = false;  // guarded by m_cookiesMutex
   // One re-login at a time; the others wait, as long as their deadline lets them, and reuse it.
   DeadlineMutex m_reloginMutex;
 
   std::mutex m_channelsMutex;
   std::shared_ptr<const ChannelCatalogue> m_channels;  // guarded by m_channelsMutex
-  std::uint64_t m_channelFetches = 0;             // guarded by m_channelsMutex
-  DeadlineMutex m_channelFetchMutex;           // one channel list request at a time
+  std::uint64_t m_channelFetches = 0;                  // guarded by m_channelsMutex
+  DeadlineMutex m_channelFetchMutex;                   // one channel list request at a time
 };

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The channel catalogue: one "channel_list" request, kept for the rest of the session.
 #include "DuneloTV.h"
-#include "api_answer.h"
 #include "answer_pieces.h"
 #include "answer_readers.h"
+#include "api_answer.h"
 #include "service_messages.h"
 
 ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
@@ -24,7 +24,8 @@ ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
   ReturnFreedMemory(answerBytes);
   if (channels.size() > answers::kMaxChannels) {
     channels.resize(answers::kMaxChannels);
-    Report(LogLevel::Error, messages::ListCut("channel_list", "channel list", answers::kMaxChannels));
+    Report(LogLevel::Error,
+           messages::ListCut("channel_list", "channel list", answers::kMaxChannels));
   }
   if (channels.empty() && !reported) {
     Report(LogLevel::Error, messages::NoChannels());

@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "DuneloTV.h"
-#include "api_answer.h"
 #include "answer_pieces.h"
 #include "answer_readers.h"
+#include "api_answer.h"
 #include "service_messages.h"
 
 namespace {
@@ -36,8 +36,8 @@ std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t boun
 }  // namespace
 
 std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t channelId,
-                                                             std::int32_t dayTime,
-                                                             Deadline deadline) {
+                                                              std::int32_t dayTime,
+                                                              Deadline deadline) {
   const auto code = DayCode(dayTime);
   if (!code) return std::nullopt;
   std::optional<std::vector<DuneloEpgEntry>> day;
@@ -61,7 +61,8 @@ std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t chann
   if (day) {
     if (day->size() > answers::kMaxDayEntries) {
       day->resize(answers::kMaxDayEntries);
-      Report(LogLevel::Error, messages::ListCut("epg", "guide of one day", answers::kMaxDayEntries));
+      Report(LogLevel::Error,
+             messages::ListCut("epg", "guide of one day", answers::kMaxDayEntries));
     }
     return day;
   }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Stream URL resolution: asked of the service on every call, never cached.
 #include "DuneloTV.h"
-#include "api_answer.h"
 #include "answer_readers.h"
+#include "api_answer.h"
 #include "service_messages.h"
 
 std::string DuneloTV::GetUrl(std::int32_t channelId) {

@@ -37,6 +37,6 @@ ChannelList ReadChannelGroups(std::string_view text, const std::vector<TextSpan>
 // The same for the entries of an "epg" answer's outline (key "epg"), as ReadDayList gives them;
 // nothing when an entry's text is not JSON, since the whole answer then is not either.
 std::optional<std::vector<DuneloEpgEntry>> ReadDayEntries(std::string_view text,
-                                           const std::vector<TextSpan>& entries);
+                                                          const std::vector<TextSpan>& entries);
 
 }  // namespace answers

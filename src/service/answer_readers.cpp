@@ -125,7 +125,8 @@ std::optional<std::string> ReadStreamUrl(const Json::Value& root) {
   url->erase(end, url->end());
   // "http" alone is what an answer without a URL of its own comes to: no URL to play; nor is
   // a text longer than any player takes.
-  if (url->size() <= kRewrittenPrefixLength || url->size() > kMaxStreamUrlBytes) return std::nullopt;
+  if (url->size() <= kRewrittenPrefixLength || url->size() > kMaxStreamUrlBytes)
+    return std::nullopt;
   return url;
 }
 

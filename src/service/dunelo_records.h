@@ -12,7 +12,8 @@
 class SharedText {
  public:
   SharedText() = default;
-  explicit SharedText(std::string text) : m_text(std::make_shared<const std::string>(std::move(text))) {}
+  explicit SharedText(std::string text)
+      : m_text(std::make_shared<const std::string>(std::move(text))) {}
 
   const std::string& str() const { return m_text ? *m_text : Empty(); }
   operator const std::string&() const { return str(); }

@@ -82,7 +82,8 @@ bool AbandonedForBound(Failure failure) {
 }
 
 long MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
 
 // libcurl reports its time bounds as a time-out: the connect bound, or the hop's whole-time
@@ -125,7 +126,8 @@ bool IsWebUrl(const char* url) {
 bool SameHost(const std::string& a, const std::string& b) {
   const std::string hostA = HostOf(a);
   const std::string hostB = HostOf(b);
-  return !hostA.empty() && hostA.size() == hostB.size() && strcasecmp(hostA.c_str(), hostB.c_str()) == 0;
+  return !hostA.empty() && hostA.size() == hostB.size() &&
+         strcasecmp(hostA.c_str(), hostB.c_str()) == 0;
 }
 
 // Every option that bounds the transfer must take: a handle left unbounded is not used.
@@ -203,8 +205,13 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
     ~Lease() { pool->Release(handle); }
   } lease{this, handle};
 
-  Transfer transfer{writer, answer, std::min(request.maxBytes, kMaxAnswerBytes),
-                    std::chrono::seconds(m_limits.stallTimeoutS), 0, Clock::time_point(), false};
+  Transfer transfer{writer,
+                    answer,
+                    std::min(request.maxBytes, kMaxAnswerBytes),
+                    std::chrono::seconds(m_limits.stallTimeoutS),
+                    0,
+                    Clock::time_point(),
+                    false};
   char error[CURL_ERROR_SIZE] = {};
   HeaderList cookie;
   if (!request.cookieHeader.empty()) {
@@ -239,8 +246,10 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
       break;
     }
     if (curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) != CURLE_OK ||
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, toServiceHost ? cookie.get() : nullptr) != CURLE_OK ||
-        !SetBounds(handle, std::min(m_limits.connectTimeoutMs, hopLimitMs), hopLimitMs, transfer.maxBytes)) {
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, toServiceHost ? cookie.get() : nullptr) !=
+            CURLE_OK ||
+        !SetBounds(handle, std::min(m_limits.connectTimeoutMs, hopLimitMs), hopLimitMs,
+                   transfer.maxBytes)) {
       outcome.failure = Failure::Setup;
       break;
     }
@@ -250,8 +259,8 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
     if (transfer.stalled) {
       outcome.failure = Failure::Stalled;
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
-      outcome.failure = TimeoutCause(outcome.status, MillisecondsBetween(hopStart, Clock::now()), hopLimitMs,
-                                     deadlineLeftMs < totalLeftMs);
+      outcome.failure = TimeoutCause(outcome.status, MillisecondsBetween(hopStart, Clock::now()),
+                                     hopLimitMs, deadlineLeftMs < totalLeftMs);
     } else {
       outcome.failure = FailureOf(result);
     }
@@ -265,7 +274,8 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
       break;
     if (hop == kMaxRedirects || !IsWebUrl(location)) {
       outcome.failure = Failure::TooManyRedirects;
-      outcome.error = hop == kMaxRedirects ? "more than 10 redirects" : "a redirect to neither http nor https";
+      outcome.error =
+          hop == kMaxRedirects ? "more than 10 redirects" : "a redirect to neither http nor https";
       break;
     }
     toServiceHost = SameHost(location, request.url);

@@ -15,7 +15,8 @@ struct HttpLimits {
 
 // Answers beyond this are abandoned: no answer of the service comes near it.
 constexpr std::size_t kMaxAnswerBytes = 16u * 1024u * 1024u;
-// Header lines, trailers included, beyond this are abandoned: the service sends a few hundred bytes.
+// Header lines, trailers included, beyond this are abandoned: the service sends a few hundred
+// bytes.
 constexpr std::size_t kMaxHeaderBytes = 256u * 1024u;
 constexpr long kMaxRedirects = 10;
 

@@ -18,9 +18,11 @@ std::optional<std::string> LogLimiter::Admit(const std::string& key, const std::
   }
   std::string text = message;
   if (seen != m_seen.end() && seen->second.leftOut > 0) {
-    text += " (" + std::to_string(seen->second.leftOut) + " more like this left out in the last " +
-            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - seen->second.written).count()) +
-            " s)";
+    text +=
+        " (" + std::to_string(seen->second.leftOut) + " more like this left out in the last " +
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::seconds>(now - seen->second.written).count()) +
+        " s)";
   }
   if (seen == m_seen.end()) {
     if (m_seen.size() >= kMaxKinds) m_seen.clear();

@@ -71,11 +71,13 @@ std::string HostOf(const std::string& url) {
   std::size_t end = url.find_first_of("/?#", begin);
   if (end == std::string::npos) end = url.size();
   std::string authority = url.substr(begin, end - begin);
-  if (const std::size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+  if (const std::size_t at = authority.rfind('@'); at != std::string::npos)
+    authority.erase(0, at + 1);
   if (!authority.empty() && authority[0] == '[') {
     const std::size_t close = authority.find(']');
     return authority.substr(0, close == std::string::npos ? authority.size() : close + 1);
   }
-  if (const std::size_t colon = authority.find(':'); colon != std::string::npos) authority.erase(colon);
+  if (const std::size_t colon = authority.find(':'); colon != std::string::npos)
+    authority.erase(colon);
   return authority;
 }

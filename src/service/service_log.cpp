@@ -49,7 +49,8 @@ std::string ServiceLog::Outside(std::string_view text) const {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const std::string& secret : m_secrets) {
-      for (std::size_t at = clean.find(secret); at != std::string::npos; at = clean.find(secret, at + 3))
+      for (std::size_t at = clean.find(secret); at != std::string::npos;
+           at = clean.find(secret, at + 3))
         clean.replace(at, secret.size(), kHidden);
     }
   }

@@ -22,8 +22,10 @@ Cause Of(const std::string& kind, const std::string& function, std::string text)
 
 std::string RequestLine(const std::string& function, const HttpOutcome& transfer) {
   std::string line = function + ": ";
-  line += transfer.status != 0 ? "HTTP " + std::to_string(transfer.status) : std::string("no answer");
-  line += ", " + std::to_string(transfer.bytes) + " bytes in " + std::to_string(transfer.elapsedMs) + " ms";
+  line +=
+      transfer.status != 0 ? "HTTP " + std::to_string(transfer.status) : std::string("no answer");
+  line += ", " + std::to_string(transfer.bytes) + " bytes in " +
+          std::to_string(transfer.elapsedMs) + " ms";
   return line;
 }
 
@@ -66,8 +68,9 @@ Cause TransferFailure(const std::string& function, const std::string& host,
 }
 
 Cause HttpStatus(const std::string& function, long status) {
-  return Of("status", function,
-            "The service answered " + What(function) + " with HTTP status " + std::to_string(status));
+  return Of(
+      "status", function,
+      "The service answered " + What(function) + " with HTTP status " + std::to_string(status));
 }
 
 Cause EmptyAnswer(const std::string& function) {
@@ -96,14 +99,15 @@ Cause NoSession() {
 }
 
 Cause SessionLost(bool loggedInAgain) {
-  return loggedInAgain ? Of("session-lost", "", "The session was lost; logged in again")
-                       : Of("session-lost-login-failed", "",
-                            "The session was lost and the new login failed");
+  return loggedInAgain
+             ? Of("session-lost", "", "The session was lost; logged in again")
+             : Of("session-lost-login-failed", "", "The session was lost and the new login failed");
 }
 
 Cause SessionStaysLost(const std::string& function) {
-  return Of("session-stays-lost", function,
-            "The service still reports a lost session for " + What(function) + " after a new login");
+  return Of(
+      "session-stays-lost", function,
+      "The service still reports a lost session for " + What(function) + " after a new login");
 }
 
 Cause NoChannels() {

@@ -94,7 +94,8 @@ void SetSpeed(int) {}
 // --- channels, groups, members, stream URL ----------------------------------------------------
 
 int GetChannelsAmount() {
-  return Guarded(0, [] { return Running() ? static_cast<int>(g_duneloTV->GetChannelList()->size()) : 0; });
+  return Guarded(
+      0, [] { return Running() ? static_cast<int>(g_duneloTV->GetChannelList()->size()) : 0; });
 }
 
 PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
@@ -120,7 +121,8 @@ PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
 }
 
 int GetChannelGroupsAmount() {
-  return Guarded(0, [] { return Running() ? static_cast<int>(g_duneloTV->GetGroupList()->size()) : 0; });
+  return Guarded(
+      0, [] { return Running() ? static_cast<int>(g_duneloTV->GetGroupList()->size()) : 0; });
 }
 
 PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
@@ -142,7 +144,8 @@ PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
 PVR_ERROR GetChannelGroupMembers(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP& group) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     if (!Running()) return PVR_ERROR_SERVER_ERROR;
-    const std::string_view name(group.strGroupName, strnlen(group.strGroupName, sizeof group.strGroupName));
+    const std::string_view name(group.strGroupName,
+                                strnlen(group.strGroupName, sizeof group.strGroupName));
     const auto catalogue = g_duneloTV->GetCatalogue();
     if (catalogue->channels.empty()) return PVR_ERROR_SERVER_ERROR;
     const auto members = catalogue->members.find(name);
@@ -170,11 +173,13 @@ const char* GetLiveStreamURL(const PVR_CHANNEL& channel) {
 
 // --- guide -------------------------------------------------------------------------------------
 
-PVR_ERROR GetEPGForChannel(ADDON_HANDLE handle, const PVR_CHANNEL& channel, time_t start, time_t end) {
+PVR_ERROR GetEPGForChannel(ADDON_HANDLE handle, const PVR_CHANNEL& channel, time_t start,
+                           time_t end) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     if (!Running()) return PVR_ERROR_SERVER_ERROR;
     const auto channelId = static_cast<std::int32_t>(channel.iUniqueId);
-    const EpgWindow window = g_duneloTV->GetEpg(channelId, ToServiceTime(start), ToServiceTime(end));
+    const EpgWindow window =
+        g_duneloTV->GetEpg(channelId, ToServiceTime(start), ToServiceTime(end));
     if (window.failed) return PVR_ERROR_SERVER_ERROR;
     const std::vector<DuneloEpgEntry>& entries = window.entries;
     EPG_TAG tag;

@@ -4,7 +4,8 @@
 const char* StreamUrlKeeper::Keep(std::string url) {
   const std::thread::id caller = std::this_thread::get_id();
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_threads.find(caller) == m_threads.end() && m_threads.size() >= kThreads) ForgetLeastRecentThread();
+  if (m_threads.find(caller) == m_threads.end() && m_threads.size() >= kThreads)
+    ForgetLeastRecentThread();
   ThreadUrls& mine = m_threads[caller];
   mine.lastUse = ++m_uses;
   std::string& slot = mine.urls[mine.next];

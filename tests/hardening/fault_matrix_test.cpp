@@ -45,7 +45,8 @@ struct FaultCase {
 };
 
 const FaultCase kCases[] = {
-    {"RefusedConnection", Failing::Gone, std::nullopt, 0, "Cannot reach the service at api.dunelo.tv for "},
+    {"RefusedConnection", Failing::Gone, std::nullopt, 0,
+     "Cannot reach the service at api.dunelo.tv for "},
     {"StallBeforeAnyByte", Failing::Fault, Fault::Stall, kStallBoundS, "stopped answering"},
     {"ResetMidAnswer", Failing::Fault, Fault::CloseMidAnswer, 0, "was cut short"},
     {"SlowTrickle", Failing::Fault, Fault::Trickle, kTotalBoundS, "took longer than 30 s"},
@@ -55,7 +56,8 @@ const FaultCase kCases[] = {
     {"Garbage", Failing::Fault, Fault::Garbage, 0, "is not JSON"},
     {"EmptyBody", Failing::Fault, Fault::EmptyBody, 0, "was empty"},
     {"ErrorEnvelope", Failing::ErrorEnvelope, std::nullopt, 0, "The service refused "},
-    {"LostSessionStaysLost", Failing::SessionStaysLost, std::nullopt, 0, "still reports a lost session"},
+    {"LostSessionStaysLost", Failing::SessionStaysLost, std::nullopt, 0,
+     "still reports a lost session"},
 };
 
 // The request kinds the data entry points make, each of which gets its one line.
@@ -79,7 +81,10 @@ struct EntryPoint {
 
 const std::vector<EntryPoint>& EntryPoints() {
   static const std::vector<EntryPoint> entryPoints = {
-      {"GetChannelsAmount", [](const PVRClient& t) { return Outcome{t.GetChannelsAmount(), "", 0}; }},
+      {"GetChannelsAmount",
+       [](const PVRClient& t) {
+         return Outcome{t.GetChannelsAmount(), "", 0};
+       }},
       {"GetChannels(TV)",
        [](const PVRClient& t) {
          hostkit::Collector c;
@@ -92,7 +97,10 @@ const std::vector<EntryPoint>& EntryPoints() {
          const PVR_ERROR code = t.GetChannels(c.Handle(), true);
          return Outcome{static_cast<long>(c.channels.size()), "", code};
        }},
-      {"GetChannelGroupsAmount", [](const PVRClient& t) { return Outcome{t.GetChannelGroupsAmount(), "", 0}; }},
+      {"GetChannelGroupsAmount",
+       [](const PVRClient& t) {
+         return Outcome{t.GetChannelGroupsAmount(), "", 0};
+       }},
       {"GetChannelGroups",
        [](const PVRClient& t) {
          hostkit::Collector c;
@@ -102,7 +110,8 @@ const std::vector<EntryPoint>& EntryPoints() {
       {"GetChannelGroupMembers",
        [](const PVRClient& t) {
          hostkit::Collector c;
-         const PVR_ERROR code = t.GetChannelGroupMembers(c.Handle(), testsupport::GroupRecord(kGroup));
+         const PVR_ERROR code =
+             t.GetChannelGroupMembers(c.Handle(), testsupport::GroupRecord(kGroup));
          return Outcome{static_cast<long>(c.members.size()), "", code};
        }},
       {"GetLiveStreamURL",
@@ -113,8 +122,8 @@ const std::vector<EntryPoint>& EntryPoints() {
       {"GetEPGForChannel",
        [](const PVRClient& t) {
          hostkit::Collector c;
-         const PVR_ERROR code =
-             t.GetEPGForChannel(c.Handle(), testsupport::ChannelRecord(kChannel), kGuideStart, kGuideEnd);
+         const PVR_ERROR code = t.GetEPGForChannel(c.Handle(), testsupport::ChannelRecord(kChannel),
+                                                   kGuideStart, kGuideEnd);
          return Outcome{static_cast<long>(c.epg.size()), "", code};
        }},
   };
@@ -138,12 +147,14 @@ std::vector<Timed> CallAllAtOnce(const PVRClient& table) {
       results[i].seconds = std::chrono::duration<double>(Clock::now() - start).count();
     });
   }
-  hardening::JoinWithin(threads, std::chrono::seconds(kHungS), "entry points under a service failure");
+  hardening::JoinWithin(threads, std::chrono::seconds(kHungS),
+                        "entry points under a service failure");
   return results;
 }
 
 // The host's log lines of `level` that hold `words`.
-std::vector<std::string> LogLines(const hostkit::RecordingHost& host, int level, const std::string& words) {
+std::vector<std::string> LogLines(const hostkit::RecordingHost& host, int level,
+                                  const std::string& words) {
   std::vector<std::string> lines;
   for (const hostkit::Event& event : host.Events())
     if (event.kind == hostkit::Event::Kind::Log && event.level == level &&
@@ -152,7 +163,8 @@ std::vector<std::string> LogLines(const hostkit::RecordingHost& host, int level,
   return lines;
 }
 
-// The calls that fail: amounts 0, every data call an error (the stream URL null), nothing handed over.
+// The calls that fail: amounts 0, every data call an error (the stream URL null), nothing handed
+// over.
 int ExpectedCode(const std::string& entryPoint) {
   if (entryPoint == "GetChannelsAmount" || entryPoint == "GetChannelGroupsAmount") return 0;
   if (entryPoint == "GetLiveStreamURL") return -1;
@@ -180,7 +192,8 @@ class FaultMatrixTest : public AddonTest, public ::testing::WithParamInterface<F
       }
       case Failing::SessionStaysLost:
         // Every new login works, yet the data requests still find no session.
-        for (const char* function : kDataFunctions) service->InjectFault(Fault::SessionExpired, 1000, function);
+        for (const char* function : kDataFunctions)
+          service->InjectFault(Fault::SessionExpired, 1000, function);
         break;
     }
   }
@@ -188,7 +201,8 @@ class FaultMatrixTest : public AddonTest, public ::testing::WithParamInterface<F
 
 TEST_P(FaultMatrixTest, EntryPointsGiveUpInTimeWithAnErrorLogTheCauseAndWorkAgainAfterwards) {
   const FaultCase& failure = GetParam();
-  ASSERT_EQ(ADDON_STATUS_OK, Start());  // the channel cache stays empty: channel calls ask the service
+  ASSERT_EQ(ADDON_STATUS_OK,
+            Start());  // the channel cache stays empty: channel calls ask the service
   service->ClearRequests();
   host->ClearEvents();
   const int port = service->Port();
@@ -215,7 +229,8 @@ TEST_P(FaultMatrixTest, EntryPointsGiveUpInTimeWithAnErrorLogTheCauseAndWorkAgai
   EXPECT_EQ(causeLines, LogLines(*host, ADDON::LOG_ERROR, "")) << "only the cause is logged";
   for (const char* what : {"channel list", "stream URL", "guide"}) {
     bool named = false;
-    for (const std::string& line : causeLines) named = named || line.find(what) != std::string::npos;
+    for (const std::string& line : causeLines)
+      named = named || line.find(what) != std::string::npos;
     EXPECT_TRUE(named) << what;
   }
 
@@ -240,7 +255,9 @@ TEST_P(FaultMatrixTest, EntryPointsGiveUpInTimeWithAnErrorLogTheCauseAndWorkAgai
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FaultMatrixTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                           return std::string(info.param.name);
+                         });
 }  // namespace
 
 namespace {
@@ -257,12 +274,18 @@ struct StartCase {
 const StartCase kStartCases[] = {
     {"WrongPassword", "demo", "wrong", std::nullopt, false,
      "The service refused the login: Wrong login or password (error code 12)"},
-    {"UnknownLogin", "nobody", "demo", std::nullopt, false, "The service refused the login: Wrong login or password"},
-    {"NoPassword", "demo", std::nullopt, std::nullopt, false, "no password is set in the add-on's settings"},
-    {"EmptySettings", std::nullopt, std::nullopt, std::nullopt, false, "no login is set in the add-on's settings"},
-    {"ServiceRefusesConnections", "demo", "demo", std::nullopt, true, "Cannot reach the service at api.dunelo.tv"},
-    {"ServiceStalls", "demo", "demo", Fault::Stall, false, "The service stopped answering the login"},
-    {"GarbageAnswer", "demo", "demo", Fault::Garbage, false, "The service's answer to the login is not JSON"},
+    {"UnknownLogin", "nobody", "demo", std::nullopt, false,
+     "The service refused the login: Wrong login or password"},
+    {"NoPassword", "demo", std::nullopt, std::nullopt, false,
+     "no password is set in the add-on's settings"},
+    {"EmptySettings", std::nullopt, std::nullopt, std::nullopt, false,
+     "no login is set in the add-on's settings"},
+    {"ServiceRefusesConnections", "demo", "demo", std::nullopt, true,
+     "Cannot reach the service at api.dunelo.tv"},
+    {"ServiceStalls", "demo", "demo", Fault::Stall, false,
+     "The service stopped answering the login"},
+    {"GarbageAnswer", "demo", "demo", Fault::Garbage, false,
+     "The service's answer to the login is not JSON"},
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
@@ -282,7 +305,8 @@ TEST_P(StartFailureTest, RefusesToStartNotifiesOnceAndLogsTheCause) {
   const auto start = Clock::now();
   EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start());
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), kTotalBoundS + kMarginS);
-  EXPECT_EQ((std::vector<std::pair<int, std::string>>{{ADDON::QUEUE_ERROR, "Login to Dunelo.TV failed."}}),
+  EXPECT_EQ((std::vector<std::pair<int, std::string>>{
+                {ADDON::QUEUE_ERROR, "Login to Dunelo.TV failed."}}),
             host->Notifications());
   const auto errors = LogLines(*host, ADDON::LOG_ERROR, "");
   ASSERT_EQ(1u, errors.size()) << testing::PrintToString(errors);
@@ -290,5 +314,7 @@ TEST_P(StartFailureTest, RefusesToStartNotifiesOnceAndLogsTheCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, StartFailureTest, ::testing::ValuesIn(kStartCases),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                           return std::string(info.param.name);
+                         });
 }  // namespace

@@ -33,7 +33,8 @@ inline std::vector<ChannelKey> ExpectedChannels(const emulator::Lineup& lineup, 
   std::vector<ChannelKey> channels;
   for (const emulator::Group& group : lineup.groups)
     for (const emulator::Channel& channel : group.channels)
-      if (channel.isVideo != radio) channels.push_back({static_cast<unsigned int>(channel.id), radio, channel.name});
+      if (channel.isVideo != radio)
+        channels.push_back({static_cast<unsigned int>(channel.id), radio, channel.name});
   return channels;
 }
 
@@ -59,11 +60,13 @@ inline std::vector<std::string> Published(const std::vector<PVR_CHANNEL_GROUP>& 
 }
 
 // The channel ids of every group of that name, TV and radio, in service order.
-inline std::vector<unsigned int> ExpectedMembers(const emulator::Lineup& lineup, const std::string& name) {
+inline std::vector<unsigned int> ExpectedMembers(const emulator::Lineup& lineup,
+                                                 const std::string& name) {
   std::vector<unsigned int> ids;
   for (const emulator::Group& group : lineup.groups)
     if (group.name == name)
-      for (const emulator::Channel& channel : group.channels) ids.push_back(static_cast<unsigned int>(channel.id));
+      for (const emulator::Channel& channel : group.channels)
+        ids.push_back(static_cast<unsigned int>(channel.id));
   return ids;
 }
 
@@ -73,7 +76,8 @@ inline std::vector<unsigned int> Published(const std::vector<PVR_CHANNEL_GROUP_M
   return ids;
 }
 
-using GuideKey = std::tuple<std::string, time_t, time_t, unsigned int>;  // title, start, end, channel
+using GuideKey =
+    std::tuple<std::string, time_t, time_t, unsigned int>;  // title, start, end, channel
 
 inline std::vector<GuideKey> Published(const std::vector<hostkit::EpgRecord>& entries) {
   std::vector<GuideKey> keys;
@@ -84,14 +88,16 @@ inline std::vector<GuideKey> Published(const std::vector<hostkit::EpgRecord>& en
 
 // The playable address the emulator gives for a channel: its id in the path, a 24-digit token.
 inline bool IsStreamUrlOf(const std::string& url, int channelId) {
-  const std::string prefix = "http://stream.dunelo.tv/live/" + std::to_string(channelId) + ".ts?token=";
+  const std::string prefix =
+      "http://stream.dunelo.tv/live/" + std::to_string(channelId) + ".ts?token=";
   if (url.size() != prefix.size() + 24 || url.compare(0, prefix.size(), prefix) != 0) return false;
   return url.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
 }
 
 // Joins `threads`; when they have not all ended within `bound`, something hangs for good,
 // so the process ends here with a message instead of waiting for the test timeout.
-inline void JoinWithin(std::vector<std::thread>& threads, std::chrono::seconds bound, const char* what) {
+inline void JoinWithin(std::vector<std::thread>& threads, std::chrono::seconds bound,
+                       const char* what) {
   std::promise<void> joined;
   std::future<void> done = joined.get_future();
   std::thread joiner([&] {
@@ -99,7 +105,8 @@ inline void JoinWithin(std::vector<std::thread>& threads, std::chrono::seconds b
     joined.set_value();
   });
   if (done.wait_for(bound) != std::future_status::ready) {
-    std::fprintf(stderr, "%s still running %lld s after they should have ended: hung or deadlocked\n", what,
+    std::fprintf(stderr,
+                 "%s still running %lld s after they should have ended: hung or deadlocked\n", what,
                  static_cast<long long>(bound.count()));
     std::fflush(stderr);
     std::abort();

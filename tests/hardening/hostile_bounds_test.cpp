@@ -117,7 +117,8 @@ void UrlsOnSixteenThreads(const PVRClient& table) {
 
 void Always(emulator::ServiceEmulator& service, const std::string& function, std::string body) {
   auto shared = std::make_shared<const std::string>(std::move(body));
-  service.SetHandler(function, [shared](const emulator::RecordedRequest&) { return Body(*shared); });
+  service.SetHandler(function,
+                     [shared](const emulator::RecordedRequest&) { return Body(*shared); });
 }
 
 const std::vector<MemoryCase>& MemoryCases() {
@@ -125,23 +126,26 @@ const std::vector<MemoryCase>& MemoryCases() {
       {"OneGroupWithAHugeName",
        [](emulator::ServiceEmulator& s) {
          Always(s, "channel_list",
-                Repeated(R"({"groups":[{"name":")" + std::string(kMiB, 'n') + R"(","channels":[)", "{}", "]}]}",
-                         kMiB + 2000 * 3));
+                Repeated(R"({"groups":[{"name":")" + std::string(kMiB, 'n') + R"(","channels":[)",
+                         "{}", "]}]}", kMiB + 2000 * 3));
        },
        FetchChannels},
       {"ChannelsOfNothing",
        [](emulator::ServiceEmulator& s) {
-         Always(s, "channel_list", Repeated(R"({"groups":[{"name":"G","channels":[)", "{}", "]}]}", kAnswerBytes));
+         Always(s, "channel_list",
+                Repeated(R"({"groups":[{"name":"G","channels":[)", "{}", "]}]}", kAnswerBytes));
        },
        FetchChannels},
       {"ChannelsOfNothingParsedWhole",  // a comment keeps the answer from being read in pieces
        [](emulator::ServiceEmulator& s) {
-         Always(s, "channel_list", Repeated(R"(/**/{"groups":[{"name":"G","channels":[)", "{}", "]}]}", kAnswerBytes));
+         Always(s, "channel_list",
+                Repeated(R"(/**/{"groups":[{"name":"G","channels":[)", "{}", "]}]}", kAnswerBytes));
        },
        FetchChannels},
       {"GroupsOfNothing",
        [](emulator::ServiceEmulator& s) {
-         Always(s, "channel_list", Repeated(R"({"groups":[)", R"({"channels":[{}]})", "]}", kAnswerBytes));
+         Always(s, "channel_list",
+                Repeated(R"({"groups":[)", R"({"channels":[{}]})", "]}", kAnswerBytes));
        },
        FetchChannels},
       {"GuideDaysOfNothing",
@@ -150,19 +154,25 @@ const std::vector<MemoryCase>& MemoryCases() {
        },
        GuideOfAWeek},
       {"GuideDaysOverTheirBound",
-       [](emulator::ServiceEmulator& s) { Always(s, "epg", Repeated(R"({"epg":[)", "{}", "]}", kAnswerBytes)); },
+       [](emulator::ServiceEmulator& s) {
+         Always(s, "epg", Repeated(R"({"epg":[)", "{}", "]}", kAnswerBytes));
+       },
        GuideOfAWeek},
       {"HugeStreamUrls",
        [](emulator::ServiceEmulator& s) {
          Always(s, "get_url", R"({"url":")" + std::string(kAnswerBytes, 'u') + R"("})");
        },
        UrlsOnSixteenThreads},
-      {"TrailerFlood", [](emulator::ServiceEmulator& s) { s.InjectFault(Fault::TrailerFlood, 1000, "get_url"); },
+      {"TrailerFlood",
+       [](emulator::ServiceEmulator& s) { s.InjectFault(Fault::TrailerFlood, 1000, "get_url"); },
        UrlsOnSixteenThreads},
-      {"HeaderFlood", [](emulator::ServiceEmulator& s) { s.InjectFault(Fault::HeaderFlood, 1000, "get_url"); },
+      {"HeaderFlood",
+       [](emulator::ServiceEmulator& s) { s.InjectFault(Fault::HeaderFlood, 1000, "get_url"); },
        UrlsOnSixteenThreads},
       {"OversizedChunked",
-       [](emulator::ServiceEmulator& s) { s.InjectFault(Fault::OversizedChunked, 1000, "get_url"); },
+       [](emulator::ServiceEmulator& s) {
+         s.InjectFault(Fault::OversizedChunked, 1000, "get_url");
+       },
        UrlsOnSixteenThreads},
   };
   return cases;
@@ -236,7 +246,8 @@ TEST_F(AddonTest, StartAndStopReturnInTimeAgainstATricklingService) {
   EXPECT_EQ(ADDON_STATUS_OK, Start());  // the login arrives just inside the bounds
   EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), kEntryPointBoundS);
 
-  service->ExpireSessions();  // the logout is answered "lost session": a login and a retry would follow
+  service->ExpireSessions();  // the logout is answered "lost session": a login and a retry would
+                              // follow
   service->SetTrickleDuration(kTrickle);
   service->InjectFault(Fault::SpreadTrickle, 1000, "");
   start = Clock::now();

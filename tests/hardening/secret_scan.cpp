@@ -24,8 +24,8 @@ std::string PercentEncoded(const std::string& text) {
   std::string encoded;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-        byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
       encoded += c;
     } else {
       encoded += '%';
@@ -62,7 +62,8 @@ std::vector<Secret> SessionIds(const std::vector<emulator::RecordedRequest>& req
   return ids;
 }
 
-std::vector<std::string> Leaks(const std::vector<Secret>& secrets, const std::vector<Surface>& surfaces) {
+std::vector<std::string> Leaks(const std::vector<Secret>& secrets,
+                               const std::vector<Surface>& surfaces) {
   std::vector<std::string> leaks;
   for (const Secret& secret : secrets)
     for (const Surface& surface : surfaces)

@@ -29,7 +29,8 @@ std::vector<Secret> PasswordForms(const std::string& what, const std::string& pa
 std::vector<Secret> SessionIds(const std::vector<emulator::RecordedRequest>& requests);
 
 // One line for each secret found on a surface; empty when nothing leaked.
-std::vector<std::string> Leaks(const std::vector<Secret>& secrets, const std::vector<Surface>& surfaces);
+std::vector<std::string> Leaks(const std::vector<Secret>& secrets,
+                               const std::vector<Surface>& surfaces);
 
 // Runs f with file descriptor 1 sent to a temporary file; returns what was written.
 std::string CaptureStdout(const std::function<void()>& f);

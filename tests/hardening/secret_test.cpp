@@ -25,7 +25,8 @@ constexpr time_t kGuideEnd = testsupport::kToday + 6 * 3600;
 std::string EventsText(const std::vector<hostkit::Event>& events) {
   std::string text;
   for (const hostkit::Event& event : events)
-    text += std::to_string(static_cast<int>(event.kind)) + " " + std::to_string(event.level) + " " + event.text + "\n";
+    text += std::to_string(static_cast<int>(event.kind)) + " " + std::to_string(event.level) + " " +
+            event.text + "\n";
   return text;
 }
 
@@ -33,7 +34,8 @@ std::string EventsText(const std::vector<hostkit::Event>& events) {
 std::string RecordsText(const hostkit::Collector& c) {
   std::string text;
   for (const PVR_CHANNEL& r : c.channels)
-    text += std::string(r.strChannelName) + "\n" + r.strInputFormat + "\n" + r.strStreamURL + "\n" + r.strIconPath + "\n";
+    text += std::string(r.strChannelName) + "\n" + r.strInputFormat + "\n" + r.strStreamURL + "\n" +
+            r.strIconPath + "\n";
   for (const PVR_CHANNEL_GROUP& r : c.groups) text += std::string(r.strGroupName) + "\n";
   for (const PVR_CHANNEL_GROUP_MEMBER& r : c.members) text += std::string(r.strGroupName) + "\n";
   for (const hostkit::EpgRecord& r : c.epg) text += r.title + "\n";
@@ -47,7 +49,8 @@ class SecretTest : public AddonTest {
     Table().GetChannels(channels.Handle(), radio);
     Table().GetChannelGroups(groups.Handle(), radio);
     Table().GetChannelGroupMembers(members.Handle(), testsupport::GroupRecord("News"));
-    Table().GetEPGForChannel(guide.Handle(), testsupport::ChannelRecord(101), kGuideStart, kGuideEnd);
+    Table().GetEPGForChannel(guide.Handle(), testsupport::ChannelRecord(101), kGuideStart,
+                             kGuideEnd);
     return RecordsText(channels) + RecordsText(groups) + RecordsText(members) + RecordsText(guide);
   }
   std::string Url(unsigned int channelId) {
@@ -76,14 +79,16 @@ TEST_F(SecretTest, NeitherPasswordNorSessionIdsShowInOutputOrHostEvents) {
       records += Url(102);  // logs in again
       records += Transfers(false);
       // Every failure the log reports, a hostile service echoing the password among them.
-      for (const Fault fault : {Fault::Garbage, Fault::Http500, Fault::CloseMidAnswer, Fault::EmptyBody,
-                                Fault::Oversized, Fault::RedirectLoop, Fault::SessionExpired}) {
+      for (const Fault fault :
+           {Fault::Garbage, Fault::Http500, Fault::CloseMidAnswer, Fault::EmptyBody,
+            Fault::Oversized, Fault::RedirectLoop, Fault::SessionExpired}) {
         service->InjectFault(fault, 1000, "");
         records += Transfers(false) + Url(101);
         service->ClearFaults();
       }
       emulator::Answer echo;
-      echo.body = std::string(R"({"error":{"code":13,"message":"no guide for pass=)") + kPassword + R"("}})";
+      echo.body = std::string(R"({"error":{"code":13,"message":"no guide for pass=)") + kPassword +
+                  R"("}})";
       service->ScriptAnswer("epg", echo);
       records += Transfers(false);
       const int port = service->Port();
@@ -92,7 +97,8 @@ TEST_F(SecretTest, NeitherPasswordNorSessionIdsShowInOutputOrHostEvents) {
       service->Start(port);
       Stop();
       host->SetSetting("password", kWrongPassword);
-      echo.body = std::string(R"({"error":{"code":12,"message":"Wrong password )") + kWrongPassword + R"("}})";
+      echo.body = std::string(R"({"error":{"code":12,"message":"Wrong password )") +
+                  kWrongPassword + R"("}})";
       service->ScriptAnswer("login", echo);
       refused = Start();
     });
@@ -103,14 +109,16 @@ TEST_F(SecretTest, NeitherPasswordNorSessionIdsShowInOutputOrHostEvents) {
   EXPECT_EQ(5u, service->CountRequests("login"));
   EXPECT_NE(std::string::npos, out.find("stdout captured"));
   EXPECT_NE(std::string::npos, err.find("stderr captured"));
-  EXPECT_NE(std::string::npos, records.find("http://stream.dunelo.tv/live/102.ts")) << records.substr(0, 200);
+  EXPECT_NE(std::string::npos, records.find("http://stream.dunelo.tv/live/102.ts"))
+      << records.substr(0, 200);
   EXPECT_FALSE(host->Notifications().empty());
   std::set<int> levels;
   bool echoShownHidden = false;
   for (const hostkit::Event& event : host->Events()) {
     if (event.kind != hostkit::Event::Kind::Log) continue;
     levels.insert(event.level);
-    echoShownHidden = echoShownHidden || event.text.find("no guide for pass=***") != std::string::npos;
+    echoShownHidden =
+        echoShownHidden || event.text.find("no guide for pass=***") != std::string::npos;
   }
   EXPECT_TRUE(echoShownHidden) << "the service's words are logged, the password in them hidden";
   EXPECT_EQ((std::set<int>{ADDON::LOG_DEBUG, ADDON::LOG_NOTICE, ADDON::LOG_ERROR}), levels);

@@ -35,13 +35,17 @@ struct Usage {
   int threads;
 };
 
-Usage Now() { return {EntriesIn("/proc/self/fd") - 1 /* the directory being read */, EntriesIn("/proc/self/task")}; }
+Usage Now() {
+  return {EntriesIn("/proc/self/fd") - 1 /* the directory being read */,
+          EntriesIn("/proc/self/task")};
+}
 
 // The usage once it has come down to `ceiling`, or as it is when it does not within the limit.
 Usage SettledTo(Usage ceiling) {
   const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
   Usage usage = Now();
-  while ((usage.fds > ceiling.fds || usage.threads > ceiling.threads) && std::chrono::steady_clock::now() < deadline) {
+  while ((usage.fds > ceiling.fds || usage.threads > ceiling.threads) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     usage = Now();
   }
@@ -51,8 +55,9 @@ Usage SettledTo(Usage ceiling) {
 class SoakTest : public AddonTest {};
 
 TEST_F(SoakTest, TwoHundredSessionsLeaveNoDescriptorsOrThreadsBehind) {
-  const int channels = static_cast<int>(hardening::ExpectedChannels(service->GetLineup(), false).size() +
-                                        hardening::ExpectedChannels(service->GetLineup(), true).size());
+  const int channels =
+      static_cast<int>(hardening::ExpectedChannels(service->GetLineup(), false).size() +
+                       hardening::ExpectedChannels(service->GetLineup(), true).size());
   Usage baseline{};
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     ASSERT_EQ(ADDON_STATUS_OK, Start()) << "cycle " << cycle;
@@ -76,6 +81,7 @@ TEST_F(SoakTest, TwoHundredSessionsLeaveNoDescriptorsOrThreadsBehind) {
   EXPECT_EQ(static_cast<std::size_t>(kCycles), service->CountRequests("logout"));
   EXPECT_EQ(0u, service->LiveSessions());
   RecordProperty("fds", std::to_string(baseline.fds) + " -> " + std::to_string(after.fds));
-  RecordProperty("threads", std::to_string(baseline.threads) + " -> " + std::to_string(after.threads));
+  RecordProperty("threads",
+                 std::to_string(baseline.threads) + " -> " + std::to_string(after.threads));
 }
 }  // namespace

@@ -33,20 +33,21 @@ constexpr int kCallsBeforeReread = 3;
 // Both ends on 15 March: one service request per guide call, so a guide is all or nothing.
 constexpr time_t kGuideStart = testsupport::kToday - 4 * 3600;
 constexpr time_t kGuideEnd = testsupport::kToday + 4 * 3600;
-constexpr std::size_t kGuideChannels = 5;  // channels, spread over the line-up, whose guide is asked for
+constexpr std::size_t kGuideChannels =
+    5;  // channels, spread over the line-up, whose guide is asked for
 
 enum class Op { Amount, Tv, Radio, GroupsAmount, Groups, RadioGroups, Members, Url, Guide };
 // Stream URLs come twice as often: they are the calls whose results the host reads later.
-const Op kMix[] = {Op::Amount,  Op::Tv,      Op::Radio, Op::GroupsAmount, Op::Groups,
+const Op kMix[] = {Op::Amount,      Op::Tv,      Op::Radio, Op::GroupsAmount, Op::Groups,
                    Op::RadioGroups, Op::Members, Op::Url,   Op::Url,          Op::Guide};
-const Op kMixWithoutUrl[] = {Op::Amount,      Op::Tv,      Op::Radio, Op::GroupsAmount,
-                             Op::Groups,      Op::RadioGroups, Op::Members, Op::Guide};
+const Op kMixWithoutUrl[] = {Op::Amount, Op::Tv,          Op::Radio,   Op::GroupsAmount,
+                             Op::Groups, Op::RadioGroups, Op::Members, Op::Guide};
 
 struct Expected {
   std::vector<hardening::ChannelKey> tv, radio;
   std::vector<std::string> groups;
   std::map<std::string, std::vector<unsigned int>> members;
-  std::vector<int> channelIds;                  // every channel once
+  std::vector<int> channelIds;  // every channel once
   std::vector<int> guideChannels;
   std::map<int, std::vector<GuideKey>> guides;  // as published before any fault
 };
@@ -62,7 +63,8 @@ class Findings {
   std::string Report() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::ostringstream text;
-    for (const auto& [kind, seen] : kinds_) text << kind << ": " << seen.first << " times, e.g. " << seen.second << "\n";
+    for (const auto& [kind, seen] : kinds_)
+      text << kind << ": " << seen.first << " times, e.g. " << seen.second << "\n";
     return text.str();
   }
 
@@ -79,7 +81,8 @@ struct Tally {
 
 class Worker {
  public:
-  Worker(const PVRClient& table, const Expected& expected, Findings& findings, Tally& tally, unsigned seed)
+  Worker(const PVRClient& table, const Expected& expected, Findings& findings, Tally& tally,
+         unsigned seed)
       : table_(table), expected_(expected), findings_(findings), tally_(tally), random_(seed) {}
 
   // Calls until the deadline, then settles the URL it still has to read again.
@@ -111,11 +114,13 @@ class Worker {
 
   // Either everything the service lists or nothing at all.
   template <typename T>
-  void ExpectWholeOrNothing(const char* kind, const std::vector<T>& published, const std::vector<T>& whole) {
+  void ExpectWholeOrNothing(const char* kind, const std::vector<T>& published,
+                            const std::vector<T>& whole) {
     if (published.empty()) {
       ++tally_.nothing;
     } else if (!(published == whole)) {
-      findings_.Add(kind, std::to_string(published.size()) + " of " + std::to_string(whole.size()) + " published");
+      findings_.Add(kind, std::to_string(published.size()) + " of " + std::to_string(whole.size()) +
+                              " published");
     }
   }
 
@@ -131,14 +136,15 @@ class Worker {
     hostkit::Collector collector;
     switch (op) {
       case Op::Amount:
-        ExpectZeroOr("channel amount", table_.GetChannelsAmount(), expected_.tv.size() + expected_.radio.size());
+        ExpectZeroOr("channel amount", table_.GetChannelsAmount(),
+                     expected_.tv.size() + expected_.radio.size());
         return;
       case Op::Tv:
       case Op::Radio: {
         const bool radio = op == Op::Radio;
         table_.GetChannels(collector.Handle(), radio);
-        ExpectWholeOrNothing(radio ? "radio channels" : "TV channels", Published(collector.channels),
-                             radio ? expected_.radio : expected_.tv);
+        ExpectWholeOrNothing(radio ? "radio channels" : "TV channels",
+                             Published(collector.channels), radio ? expected_.radio : expected_.tv);
         break;
       }
       case Op::GroupsAmount:
@@ -150,13 +156,15 @@ class Worker {
         break;
       case Op::RadioGroups:
         table_.GetChannelGroups(collector.Handle(), true);
-        if (!collector.groups.empty()) findings_.Add("radio groups", collector.groups[0].strGroupName);
+        if (!collector.groups.empty())
+          findings_.Add("radio groups", collector.groups[0].strGroupName);
         break;
       case Op::Members: {
         const std::string& group = PickFrom(expected_.groups);
         const PVR_CHANNEL_GROUP record = testsupport::GroupRecord(group);
         table_.GetChannelGroupMembers(collector.Handle(), record);
-        ExpectWholeOrNothing("group members", Published(collector.members), expected_.members.at(group));
+        ExpectWholeOrNothing("group members", Published(collector.members),
+                             expected_.members.at(group));
         break;
       }
       case Op::Url:
@@ -170,7 +178,8 @@ class Worker {
         break;
       }
     }
-    if (collector.foreignHandles != 0) findings_.Add("foreign handles", std::to_string(collector.foreignHandles));
+    if (collector.foreignHandles != 0)
+      findings_.Add("foreign handles", std::to_string(collector.foreignHandles));
   }
 
   void Url(int channelId) {
@@ -183,7 +192,8 @@ class Worker {
     ++tally_.urls;
     std::string first(text);
     if (!BelongsTo(first, channelId))
-      findings_.Add("stream URL read at once", "channel " + std::to_string(channelId) + " got " + first);
+      findings_.Add("stream URL read at once",
+                    "channel " + std::to_string(channelId) + " got " + first);
     pending_ = PendingUrl{text, std::move(first), channelId, kCallsBeforeReread};
   }
 
@@ -198,7 +208,8 @@ class Worker {
     const std::string again(pending_->text);
     if (again != pending_->first || !BelongsTo(again, pending_->channelId))
       findings_.Add("stream URL read after " + std::to_string(kCallsBeforeReread) + " more calls",
-                    "channel " + std::to_string(pending_->channelId) + " got " + pending_->first + " then " + again);
+                    "channel " + std::to_string(pending_->channelId) + " got " + pending_->first +
+                        " then " + again);
     pending_.reset();
   }
 
@@ -225,7 +236,8 @@ void Disturb(emulator::ServiceEmulator& service, Clock::time_point deadline, uns
         service.InjectFault(Fault::Stall, 1, function);
         break;
       default:
-        service.InjectFault(garbling[random() % std::size(garbling)], 1 + static_cast<int>(random() % 2), function);
+        service.InjectFault(garbling[random() % std::size(garbling)],
+                            1 + static_cast<int>(random() % 2), function);
     }
     std::this_thread::sleep_for(kDisturbanceInterval);
   }
@@ -239,14 +251,18 @@ class StressTest : public AddonTest {
     expected.tv = hardening::ExpectedChannels(lineup, false);
     expected.radio = hardening::ExpectedChannels(lineup, true);
     expected.groups = hardening::ExpectedGroupNames(lineup);
-    for (const std::string& name : expected.groups) expected.members[name] = hardening::ExpectedMembers(lineup, name);
-    for (const emulator::Channel& channel : emulator::DistinctChannels(lineup)) expected.channelIds.push_back(channel.id);
+    for (const std::string& name : expected.groups)
+      expected.members[name] = hardening::ExpectedMembers(lineup, name);
+    for (const emulator::Channel& channel : emulator::DistinctChannels(lineup))
+      expected.channelIds.push_back(channel.id);
     for (std::size_t i = 0; i < kGuideChannels; ++i)
-      expected.guideChannels.push_back(expected.channelIds[i * expected.channelIds.size() / kGuideChannels]);
+      expected.guideChannels.push_back(
+          expected.channelIds[i * expected.channelIds.size() / kGuideChannels]);
     // The guide has no other source of truth here than a quiet service.
     EXPECT_EQ(ADDON_STATUS_OK, Start());
     for (const int id : expected.guideChannels) {
-      expected.guides[id] = Published(Guide(static_cast<unsigned int>(id), kGuideStart, kGuideEnd).epg);
+      expected.guides[id] =
+          Published(Guide(static_cast<unsigned int>(id), kGuideStart, kGuideEnd).epg);
       EXPECT_FALSE(expected.guides[id].empty()) << "channel " << id;
     }
     Stop();
@@ -255,14 +271,16 @@ class StressTest : public AddonTest {
 
   // Once the service behaves again, every kind of call answers in full.
   void ExpectRecovered(const Expected& expected) {
-    EXPECT_EQ(static_cast<int>(expected.tv.size() + expected.radio.size()), Table().GetChannelsAmount());
+    EXPECT_EQ(static_cast<int>(expected.tv.size() + expected.radio.size()),
+              Table().GetChannelsAmount());
     EXPECT_TRUE(expected.tv == Published(Channels(false).channels));
     EXPECT_TRUE(expected.radio == Published(Channels(true).channels));
     EXPECT_EQ(expected.groups, Published(Groups(false).groups));
     EXPECT_EQ(expected.members.at("Sport"), Published(Members("Sport").members));
     for (const int id : expected.guideChannels) {
       EXPECT_TRUE(hardening::IsStreamUrlOf(StreamUrl(static_cast<unsigned int>(id)), id)) << id;
-      EXPECT_TRUE(expected.guides.at(id) == Published(Guide(static_cast<unsigned int>(id), kGuideStart, kGuideEnd).epg))
+      EXPECT_TRUE(expected.guides.at(id) ==
+                  Published(Guide(static_cast<unsigned int>(id), kGuideStart, kGuideEnd).epg))
           << id;
     }
   }
@@ -287,7 +305,8 @@ TEST_F(StressTest, ThirtyTwoThreadsGetWholeAnswersOrNothingWhileTheServiceMisbeh
         Worker(Table(), expected, findings, tally, seed).Run(deadline);
       });
     }
-    threads.emplace_back([&, round] { Disturb(*service, deadline, 1000u + static_cast<unsigned>(round)); });
+    threads.emplace_back(
+        [&, round] { Disturb(*service, deadline, 1000u + static_cast<unsigned>(round)); });
     hardening::JoinWithin(threads, kJoinBound + kRoundTime, "entry-point calls");
 
     service->ClearFaults();

@@ -32,8 +32,9 @@ TEST_F(KodiAddonTest, WrongPasswordIsReportedAndBreaksNothing) {
   const std::string log = kodi->ReadKodiLog();
   EXPECT_FALSE(LinesWith(log, {"AddOnLog: " + kAddonId + ": ", "Wrong login or password"}).empty())
       << "the add-on did not log the service's words";
-  EXPECT_FALSE(LinesWith(log, {"queue_notification", "Error Message : 'Login to Dunelo.TV failed.'"})
-                   .empty())
+  EXPECT_FALSE(
+      LinesWith(log, {"queue_notification", "Error Message : 'Login to Dunelo.TV failed.'"})
+          .empty())
       << "the notification is not an error notification";
 
   // Nothing else breaks: Kodi answers, holds no channels, asked nothing but the login.

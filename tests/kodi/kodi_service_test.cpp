@@ -15,8 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kConnected = 5;           // PVR_CONNECTION_STATE_CONNECTED
-constexpr int kServerUnreachable = 1;   // PVR_CONNECTION_STATE_SERVER_UNREACHABLE
+constexpr int kConnected = 5;          // PVR_CONNECTION_STATE_CONNECTED
+constexpr int kServerUnreachable = 1;  // PVR_CONNECTION_STATE_SERVER_UNREACHABLE
 
 // One Kodi, started twice on the same home: first with the service up, then while it is down.
 TEST_F(KodiLineupTest, ShowsLineupGuideAndStreamAndKeepsThemThroughAnOutage) {

@@ -65,7 +65,7 @@ hostkit::Collector AddonTest::Members(const std::string& group, PVR_ERROR expect
 }
 
 hostkit::Collector AddonTest::Guide(unsigned int channelId, time_t start, time_t end,
-                                     PVR_ERROR expected) {
+                                    PVR_ERROR expected) {
   hostkit::Collector collector;
   const PVR_CHANNEL channel = ChannelRecord(channelId);
   EXPECT_EQ(expected, Table().GetEPGForChannel(collector.Handle(), channel, start, end));

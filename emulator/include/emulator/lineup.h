@@ -9,7 +9,7 @@ namespace emulator {
 struct Channel {
   int id = 0;
   std::string name;
-  std::string icon;  // path on the service host, may be empty
+  std::string icon;     // path on the service host, may be empty
   bool isVideo = true;  // false: radio
 };
 

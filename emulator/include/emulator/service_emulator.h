@@ -43,7 +43,8 @@ struct RecordedRequest {
 
 enum class Fault {
   Stall,           // wait (StallDuration, default 30 s; cut short by Stop) before sending any byte
-  CloseMidAnswer,  // send headers with a Content-Length and part of the body, then drop the connection
+  CloseMidAnswer,  // send headers with a Content-Length and part of the body, then drop the
+                   // connection
   Trickle,         // send a valid answer 1 byte every TrickleInterval (default 1 s)
   Garbage,         // 200 with a non-JSON body
   EmptyBody,       // 200 with an empty body
@@ -104,7 +105,7 @@ class ServiceEmulator {
   // Length of the sid of logins from now on (default 32). The server refuses request
   // header lines over 8 KiB (400, not recorded), so a longer sid cannot come back.
   void SetSidLength(std::size_t length);
-  void ExpireSessions();                     // every live session becomes unknown
+  void ExpireSessions();  // every live session becomes unknown
   size_t LiveSessions() const;
 
   // The next `count` requests for `function` ("" = any API function) get the fault.
@@ -113,7 +114,7 @@ class ServiceEmulator {
   void SetStallDuration(std::chrono::milliseconds d);
   void SetTrickleInterval(std::chrono::milliseconds d);
   void SetRedirectTarget(const std::string& url);
-  void SetTrickleDuration(std::chrono::milliseconds total);       // SpreadTrickle's last byte
+  void SetTrickleDuration(std::chrono::milliseconds total);        // SpreadTrickle's last byte
   void SetTrickleFirstByteDelay(std::chrono::milliseconds delay);  // SpreadTrickle's first byte
   void SetRedirectPort(int port);                                  // RedirectOtherPort's port
   // Pretend the service is `perRequest` away (default 0): each API request is

@@ -7,7 +7,16 @@
 namespace hostkit {
 
 struct Event {
-  enum class Kind { AddonRegister, AddonUnregister, PvrRegister, PvrUnregister, Log, Notification, SettingRead, Marker };
+  enum class Kind {
+    AddonRegister,
+    AddonUnregister,
+    PvrRegister,
+    PvrUnregister,
+    Log,
+    Notification,
+    SettingRead,
+    Marker
+  };
   Kind kind;
   int level = 0;
   std::string text;              // log or notification message, setting name, marker text

@@ -6,11 +6,11 @@
 
 namespace hostkit {
 
-std::string HelperBasePath();        // stand-in helpers, as a callback block's libBasePath
-std::string BrokenHelperBasePath();  // the same, with a PVR helper that lacks one symbol
-std::string DefaultAddonLibrary();   // the add-on's shared library in its add-on folder
-std::string DefaultAddonDirectory(); // the add-on folder itself
-std::string HelperArch();            // the <arch> part of the helper file names
+std::string HelperBasePath();         // stand-in helpers, as a callback block's libBasePath
+std::string BrokenHelperBasePath();   // the same, with a PVR helper that lacks one symbol
+std::string DefaultAddonLibrary();    // the add-on's shared library in its add-on folder
+std::string DefaultAddonDirectory();  // the add-on folder itself
+std::string HelperArch();             // the <arch> part of the helper file names
 
 // The helper file an add-on opens below `base`.
 std::string AddonHelperPath(const std::string& base);

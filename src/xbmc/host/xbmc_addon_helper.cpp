@@ -9,15 +9,33 @@ namespace ADDON {
 namespace {
 // Every symbol XBMC's add-on helper library offers; all must resolve, in this order.
 const char* const kSymbols[] = {
-    "XBMC_register_me",      "XBMC_unregister_me",     "XBMC_log",
-    "XBMC_get_setting",      "XBMC_queue_notification", "XBMC_unknown_to_utf8",
-    "XBMC_get_localized_string", "XBMC_free_string",   "XBMC_get_dvd_menu_language",
-    "XBMC_open_file",        "XBMC_open_file_for_write", "XBMC_read_file",
-    "XBMC_read_file_string", "XBMC_write_file",        "XBMC_flush_file",
-    "XBMC_seek_file",        "XBMC_truncate_file",     "XBMC_get_file_position",
-    "XBMC_get_file_length",  "XBMC_close_file",        "XBMC_get_file_chunk_size",
-    "XBMC_file_exists",      "XBMC_stat_file",         "XBMC_delete_file",
-    "XBMC_can_open_directory", "XBMC_create_directory", "XBMC_directory_exists",
+    "XBMC_register_me",
+    "XBMC_unregister_me",
+    "XBMC_log",
+    "XBMC_get_setting",
+    "XBMC_queue_notification",
+    "XBMC_unknown_to_utf8",
+    "XBMC_get_localized_string",
+    "XBMC_free_string",
+    "XBMC_get_dvd_menu_language",
+    "XBMC_open_file",
+    "XBMC_open_file_for_write",
+    "XBMC_read_file",
+    "XBMC_read_file_string",
+    "XBMC_write_file",
+    "XBMC_flush_file",
+    "XBMC_seek_file",
+    "XBMC_truncate_file",
+    "XBMC_get_file_position",
+    "XBMC_get_file_length",
+    "XBMC_close_file",
+    "XBMC_get_file_chunk_size",
+    "XBMC_file_exists",
+    "XBMC_stat_file",
+    "XBMC_delete_file",
+    "XBMC_can_open_directory",
+    "XBMC_create_directory",
+    "XBMC_directory_exists",
     "XBMC_remove_directory",
 };
 enum Slot { kLog = 2, kGetSetting = 3, kQueueNotification = 4 };
@@ -38,7 +56,8 @@ bool CHelper_libXBMC_addon::RegisterMe(void* callbacks) {
 }
 
 bool CHelper_libXBMC_addon::GetSetting(const char* name, void* value) {
-  return m_getSetting && m_getSetting(m_registration.Callbacks(), m_registration.Registration(), name, value);
+  return m_getSetting &&
+         m_getSetting(m_registration.Callbacks(), m_registration.Registration(), name, value);
 }
 
 void CHelper_libXBMC_addon::QueueNotification(queue_msg level, const char* format, ...) {

@@ -46,7 +46,8 @@ void CHelper_libXBMC_pvr::TransferChannelEntry(ADDON_HANDLE handle, const PVR_CH
   Transfer(m_transferChannel, handle, channel);
 }
 
-void CHelper_libXBMC_pvr::TransferChannelGroup(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP* group) {
+void CHelper_libXBMC_pvr::TransferChannelGroup(ADDON_HANDLE handle,
+                                               const PVR_CHANNEL_GROUP* group) {
   Transfer(m_transferGroup, handle, group);
 }
 

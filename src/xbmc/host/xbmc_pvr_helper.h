@@ -25,7 +25,8 @@ class CHelper_libXBMC_pvr {
 
   template <typename Record>
   void Transfer(TransferFn<Record> transfer, ADDON_HANDLE handle, const Record* record) {
-    if (transfer) transfer(m_registration.Callbacks(), m_registration.Registration(), handle, record);
+    if (transfer)
+      transfer(m_registration.Callbacks(), m_registration.Registration(), handle, record);
   }
 
   HelperRegistration m_registration;

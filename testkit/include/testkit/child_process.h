@@ -41,7 +41,7 @@ class ChildProcess {
   bool WaitExit(std::chrono::milliseconds timeout);
   // SIGTERM to its process group, up to `grace`, then SIGKILL and reap. Idempotent.
   void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
-  int ExitStatus() const { return status_; }  // waitpid status; -1 while unknown
+  int ExitStatus() const { return status_; }             // waitpid status; -1 while unknown
   long PeakKilobytes() const { return peakKilobytes_; }  // resident peak, once reaped
 
  private:

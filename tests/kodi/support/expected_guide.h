@@ -20,8 +20,7 @@ struct GuideExpectation {
 };
 
 // Windows [from, from + span] with `from` somewhere in [earliestFrom, latestFrom].
-GuideExpectation ExpectGuide(int channelId, int64_t earliestFrom, int64_t latestFrom,
-                             int64_t span);
+GuideExpectation ExpectGuide(int channelId, int64_t earliestFrom, int64_t latestFrom, int64_t span);
 
 std::string UtcText(int64_t time);  // "YYYY-MM-DD HH:MM:SS", as Kodi's JSON-RPC writes times
 

@@ -18,8 +18,8 @@ struct ExpectedChannel {
 };
 
 struct ExpectedSide {
-  std::map<int, ExpectedChannel> channels;         // by the service's id
-  std::map<std::string, std::set<int>> groups;     // group name -> member ids
+  std::map<int, ExpectedChannel> channels;      // by the service's id
+  std::map<std::string, std::set<int>> groups;  // group name -> member ids
 };
 
 struct ExpectedLineup {

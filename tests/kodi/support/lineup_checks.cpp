@@ -41,14 +41,17 @@ void CompareChannels(const std::string& type, const std::vector<KodiChannel>& sh
     }
     const auto found = expected.channels.find(channel.uniqueId);
     if (found == expected.channels.end()) {
-      out.push_back(what + " (\"" + channel.label + "\") is not a " + type + " channel of the service");
+      out.push_back(what + " (\"" + channel.label + "\") is not a " + type +
+                    " channel of the service");
       continue;
     }
     if (channel.label != found->second.name) {
-      out.push_back(what + ": name \"" + channel.label + "\", expected \"" + found->second.name + "\"");
+      out.push_back(what + ": name \"" + channel.label + "\", expected \"" + found->second.name +
+                    "\"");
     }
     if (channel.icon != found->second.icon) {
-      out.push_back(what + ": icon \"" + channel.icon + "\", expected \"" + found->second.icon + "\"");
+      out.push_back(what + ": icon \"" + channel.icon + "\", expected \"" + found->second.icon +
+                    "\"");
     }
     if (channel.type != type) {
       out.push_back(what + ": channel type \"" + channel.type + "\"");
@@ -56,7 +59,8 @@ void CompareChannels(const std::string& type, const std::vector<KodiChannel>& sh
   }
   for (const auto& [id, channel] : expected.channels) {
     if (seen.count(id) == 0) {
-      out.push_back(type + " channel " + std::to_string(id) + " (\"" + channel.name + "\") missing");
+      out.push_back(type + " channel " + std::to_string(id) + " (\"" + channel.name +
+                    "\") missing");
     }
   }
 }

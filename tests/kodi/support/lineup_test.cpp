@@ -22,7 +22,7 @@ long long MillisecondsSince(Clock::time_point t0) {
 
 // The requests for `function` about channel `id`.
 std::vector<emulator::RecordedRequest> RequestsFor(const emulator::ServiceEmulator& service,
-                                                  const std::string& function, int id) {
+                                                   const std::string& function, int id) {
   std::vector<emulator::RecordedRequest> found;
   for (const emulator::RecordedRequest& r : service.Requests()) {
     const auto cid = r.params.find("cid");
@@ -50,8 +50,7 @@ void KodiLineupTest::ExpectLineupWithin(std::chrono::milliseconds timeout,
   EXPECT_TRUE(differences.empty()) << when << ", Kodi's channels and groups differ from the "
                                    << "service's (" << differences.size() << "):\n"
                                    << Summary(differences);
-  std::cerr << "[kodi] " << when << ": line-up checked after " << MillisecondsSince(t0)
-            << " ms\n";
+  std::cerr << "[kodi] " << when << ": line-up checked after " << MillisecondsSince(t0) << " ms\n";
 }
 
 void KodiLineupTest::EnableAndCheckLineup() {
@@ -65,8 +64,8 @@ void KodiLineupTest::EnableAndCheckLineup() {
 }
 
 void KodiLineupTest::CheckGuides() {
-  const int64_t past =
-      kodi_harness::SettingValue(*kodi, "epg.pastdaystodisplay").asInt64() * emulator::kSecondsPerDay;
+  const int64_t past = kodi_harness::SettingValue(*kodi, "epg.pastdaystodisplay").asInt64() *
+                       emulator::kSecondsPerDay;
   const int64_t future = kodi_harness::SettingValue(*kodi, "epg.futuredaystodisplay").asInt64() *
                          emulator::kSecondsPerDay;
   const auto t0 = Clock::now();
@@ -81,8 +80,7 @@ void KodiLineupTest::CheckGuides() {
     const GuideExpectation expectation =
         ExpectGuide(id, enabledAt - 1 - past, seenAt + 1 - past, past + future);
     ASSERT_GT(expectation.required.size(), 10u);
-    const std::vector<std::string> differences =
-        WaitForGuide(*kodi, kodiId, expectation, 5s);
+    const std::vector<std::string> differences = WaitForGuide(*kodi, kodiId, expectation, 5s);
     EXPECT_TRUE(differences.empty())
         << "the broadcasts differ from the emulator's guide for the window (" << differences.size()
         << ", " << expectation.required.size() << " programmes required):\n"

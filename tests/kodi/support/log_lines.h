@@ -8,7 +8,8 @@
 namespace kodi_test {
 
 // The lines that hold every one of `fragments`, in order of appearance.
-std::vector<std::string> LinesWith(const std::string& log, const std::vector<std::string>& fragments);
+std::vector<std::string> LinesWith(const std::string& log,
+                                   const std::vector<std::string>& fragments);
 
 // The connection states Kodi logged for the add-on ("... changed from 'A' to 'B'"), in order.
 std::vector<int> ConnectionStates(const std::string& log, const std::string& addonId);

@@ -21,14 +21,16 @@ std::string LoadFailure(const std::string& what) {
 
 template <typename Fn>
 Fn Require(Fn fn, const char* name) {
-  if (fn == nullptr) throw CommandError(std::string("the add-on cannot do this: its function table has no ") + name);
+  if (fn == nullptr)
+    throw CommandError(std::string("the add-on cannot do this: its function table has no ") + name);
   return fn;
 }
 
 // `task` in the user's words: "list the TV channels". NOT_IMPLEMENTED is an answer: none.
 void Check(PVR_ERROR error, const char* call, const std::string& task) {
   if (error != PVR_ERROR_NO_ERROR && error != PVR_ERROR_NOT_IMPLEMENTED) {
-    throw CommandError("the add-on could not " + task + " (" + call + " answered " + PvrErrorText(error) + ")");
+    throw CommandError("the add-on could not " + task + " (" + call + " answered " +
+                       PvrErrorText(error) + ")");
   }
 }
 
@@ -40,7 +42,9 @@ bool NeedsSettings(ADDON_STATUS status) {
 
 // XBMC 12 asks the add-on for a URL only when the channel's own one reads
 // pvr://stream/...: it looks for "stream/" just after the six characters of "pvr://".
-bool AsksAddonForUrl(const std::string& url) { return url.size() >= 13 && url.compare(6, 7, "stream/") == 0; }
+bool AsksAddonForUrl(const std::string& url) {
+  return url.size() >= 13 && url.compare(6, 7, "stream/") == 0;
+}
 
 std::unique_ptr<hostkit::AddonLibrary> Load(const std::string& libraryPath) {
   try {
@@ -57,7 +61,8 @@ std::string ChannelText(const PVR_CHANNEL& channel) {
   return "channel " + std::to_string(channel.iUniqueId) + (name.empty() ? "" : ", " + name);
 }
 
-AddonSession::AddonSession(ConsoleHost& host, const std::string& libraryPath, SettingsHandover* settings)
+AddonSession::AddonSession(ConsoleHost& host, const std::string& libraryPath,
+                           SettingsHandover* settings)
     : host_(host), library_(Load(libraryPath)) {
   host_.Log(ADDON::LOG_INFO, "loaded " + libraryPath);
   Start(settings);
@@ -73,7 +78,8 @@ ADDON_STATUS AddonSession::Create() {
 }
 
 bool AddonSession::HandOverSettings(ADDON_STATUS status, SettingsHandover* settings) {
-  host_.Log(ADDON::LOG_NOTICE, "the add-on asks for its settings (ADDON_Create answered " + StatusText(status) +
+  host_.Log(ADDON::LOG_NOTICE, "the add-on asks for its settings (ADDON_Create answered " +
+                                   StatusText(status) +
                                    "): handing them over with ADDON_SetSetting");
   settings->Complete();
   bool restart = false;
@@ -83,8 +89,8 @@ bool AddonSession::HandOverSettings(ADDON_STATUS status, SettingsHandover* setti
     if (answer == ADDON_STATUS_NEED_RESTART) {
       restart = true;
     } else if (answer != ADDON_STATUS_OK) {
-      host_.Note("the add-on did not take its setting '" + id + "' (ADDON_SetSetting answered " + StatusText(answer) +
-                 ")");
+      host_.Note("the add-on did not take its setting '" + id + "' (ADDON_SetSetting answered " +
+                 StatusText(answer) + ")");
     }
   });
   return restart;
@@ -100,7 +106,8 @@ void AddonSession::Start(SettingsHandover* settings) {
       status = ADDON_STATUS_OK;
       break;
     }
-    host_.Log(ADDON::LOG_NOTICE, "a setting asks for a restart (NEED_RESTART): restarting the add-on");
+    host_.Log(ADDON::LOG_NOTICE,
+              "a setting asks for a restart (NEED_RESTART): restarting the add-on");
     library_->Destroy();
     status = Create();
   }
@@ -111,16 +118,20 @@ void AddonSession::Start(SettingsHandover* settings) {
       why = ": " + *notification;
     } else if (!host_.HelpersRegistered()) {
       why = ": it could not use the helper libraries in " + host_.HelperBasePath() +
-            "; --helpers names the folder holding library.xbmc.addon/ and library.xbmc.pvr/ of this host";
+            "; --helpers names the folder holding library.xbmc.addon/ and library.xbmc.pvr/ of "
+            "this host";
     }
-    throw StartError("the add-on did not start" + why + " (ADDON_Create answered " + StatusText(status) + ")");
+    throw StartError("the add-on did not start" + why + " (ADDON_Create answered " +
+                     StatusText(status) + ")");
   }
 
   const PVRClient& table = Table();
   if (table.GetPVRAPIVersion == nullptr || table.GetMininumPVRAPIVersion == nullptr ||
       table.GetAddonCapabilities == nullptr || table.GetBackendName == nullptr ||
       table.GetConnectionString == nullptr || table.GetBackendVersion == nullptr) {
-    throw StartError("the add-on is not a usable PVR add-on: its function table lacks the functions every one has");
+    throw StartError(
+        "the add-on is not a usable PVR add-on: its function table lacks the functions every one "
+        "has");
   }
   facts_.apiVersion = Text(table.GetPVRAPIVersion());
   facts_.minimumApiVersion = Text(table.GetMininumPVRAPIVersion());
@@ -131,8 +142,10 @@ void AddonSession::Start(SettingsHandover* settings) {
   }
   const PVR_ERROR capabilities = table.GetAddonCapabilities(&facts_.capabilities);
   if (capabilities != PVR_ERROR_NO_ERROR) {
-    throw StartError("the add-on did not start: it could not tell what it supports (GetAddonCapabilities answered " +
-                     PvrErrorText(capabilities) + ")");
+    throw StartError(
+        "the add-on did not start: it could not tell what it supports (GetAddonCapabilities "
+        "answered " +
+        PvrErrorText(capabilities) + ")");
   }
   facts_.backendName = Text(table.GetBackendName());
   facts_.connection = Text(table.GetConnectionString());
@@ -162,7 +175,8 @@ std::vector<PVR_CHANNEL> AddonSession::Channels(bool radio) {
 std::vector<PVR_CHANNEL_GROUP> AddonSession::Groups(bool radio) {
   if (!SupportsGroups()) return {};
   TransferSink sink(host_.Sinks());
-  const PVR_ERROR error = Require(Table().GetChannelGroups, "GetChannelGroups")(sink.Handle(), radio);
+  const PVR_ERROR error =
+      Require(Table().GetChannelGroups, "GetChannelGroups")(sink.Handle(), radio);
   sink.RethrowFailure();
   Check(error, "GetChannelGroups", "list the " + Kind(radio) + " channel groups");
   return std::move(sink.groups);
@@ -171,9 +185,11 @@ std::vector<PVR_CHANNEL_GROUP> AddonSession::Groups(bool radio) {
 std::vector<GroupMember> AddonSession::Members(const PVR_CHANNEL_GROUP& group) {
   if (!SupportsGroups()) return {};
   TransferSink sink(host_.Sinks());
-  const PVR_ERROR error = Require(Table().GetChannelGroupMembers, "GetChannelGroupMembers")(sink.Handle(), group);
+  const PVR_ERROR error =
+      Require(Table().GetChannelGroupMembers, "GetChannelGroupMembers")(sink.Handle(), group);
   sink.RethrowFailure();
-  Check(error, "GetChannelGroupMembers", "list the channels of the group '" + FieldText(group.strGroupName) + "'");
+  Check(error, "GetChannelGroupMembers",
+        "list the channels of the group '" + FieldText(group.strGroupName) + "'");
   return std::move(sink.members);
 }
 
@@ -184,7 +200,8 @@ GuideAnswer AddonSession::Guide(const PVR_CHANNEL& channel, time_t start, time_t
     return answer;
   }
   TransferSink sink(host_.Sinks());
-  answer.error = Require(Table().GetEPGForChannel, "GetEPGForChannel")(sink.Handle(), channel, start, end);
+  answer.error =
+      Require(Table().GetEPGForChannel, "GetEPGForChannel")(sink.Handle(), channel, start, end);
   sink.RethrowFailure();
   // What came before an error is not the guide: keep none of it.
   if (answer.error == PVR_ERROR_NO_ERROR) answer.programmes = std::move(sink.programmes);

@@ -52,10 +52,10 @@ struct GuideAnswer {
 // Where a channel's stream is, as XBMC 12 finds it when it plays the channel.
 struct StreamAddress {
   enum class Kind {
-    FromRecord,    // the channel's own strStreamURL
-    FromAddon,     // GetLiveStreamURL, asked because strStreamURL is pvr://stream/...
-    ReadByAddon,   // no strStreamURL: XBMC would read the stream through OpenLiveStream
-    NotPlayable,   // the add-on's capabilities rule out a channel of this kind (TV or radio)
+    FromRecord,   // the channel's own strStreamURL
+    FromAddon,    // GetLiveStreamURL, asked because strStreamURL is pvr://stream/...
+    ReadByAddon,  // no strStreamURL: XBMC would read the stream through OpenLiveStream
+    NotPlayable,  // the add-on's capabilities rule out a channel of this kind (TV or radio)
   };
   Kind kind;
   std::optional<std::string> url;  // FromAddon: nothing when the add-on gave no URL
@@ -71,7 +71,8 @@ class AddonSession {
   // answers NEED_SETTINGS, `settings` completes and hands over its settings
   // (SettingsNeeded when it cannot), as XBMC does; without `settings` the answer
   // counts as a failure.
-  AddonSession(ConsoleHost& host, const std::string& libraryPath, SettingsHandover* settings = nullptr);
+  AddonSession(ConsoleHost& host, const std::string& libraryPath,
+               SettingsHandover* settings = nullptr);
   ~AddonSession();
   AddonSession(const AddonSession&) = delete;
   AddonSession& operator=(const AddonSession&) = delete;

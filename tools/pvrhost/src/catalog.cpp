@@ -23,14 +23,16 @@ std::vector<GroupEntry> FetchGroups(AddonSession& session) {
 
 GroupIndex::GroupIndex(const std::vector<GroupEntry>& groups) : groups_(groups) {
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    for (const GroupMember& member : groups[g].members) memberships_.emplace_back(member.channelId, g);
+    for (const GroupMember& member : groups[g].members)
+      memberships_.emplace_back(member.channelId, g);
   }
   std::sort(memberships_.begin(), memberships_.end());
   memberships_.erase(std::unique(memberships_.begin(), memberships_.end()), memberships_.end());
 }
 
 std::vector<std::string> GroupIndex::GroupsOf(unsigned int channelId) const {
-  const auto first = std::lower_bound(memberships_.begin(), memberships_.end(), std::make_pair(channelId, std::size_t{0}));
+  const auto first = std::lower_bound(memberships_.begin(), memberships_.end(),
+                                      std::make_pair(channelId, std::size_t{0}));
   std::vector<std::string> names;
   for (auto it = first; it != memberships_.end() && it->first == channelId; ++it) {
     const std::string name = groups_[it->second].Name();
@@ -42,10 +44,12 @@ std::vector<std::string> GroupIndex::GroupsOf(unsigned int channelId) const {
 
 bool GroupIndex::IsMember(const GroupEntry& group, unsigned int channelId) const {
   const std::size_t index = static_cast<std::size_t>(&group - groups_.data());
-  return std::binary_search(memberships_.begin(), memberships_.end(), std::make_pair(channelId, index));
+  return std::binary_search(memberships_.begin(), memberships_.end(),
+                            std::make_pair(channelId, index));
 }
 
-void ForEachChannel(AddonSession& session, bool tv, bool radio, const std::function<void(const PVR_CHANNEL&)>& each) {
+void ForEachChannel(AddonSession& session, bool tv, bool radio,
+                    const std::function<void(const PVR_CHANNEL&)>& each) {
   if (tv) session.ForEachChannel(false, each);
   if (radio) session.ForEachChannel(true, each);
 }
@@ -64,8 +68,10 @@ const GroupEntry& FindGroup(const std::vector<GroupEntry>& groups, const std::st
   for (const GroupEntry& group : groups) {
     if (group.Name() == name) return group;
   }
-  if (groups.empty()) throw CommandError("the add-on has no channel groups, so none named '" + name + "'");
-  throw CommandError("the add-on has no channel group named '" + name + "'; 'pvrhost groups' lists them");
+  if (groups.empty())
+    throw CommandError("the add-on has no channel groups, so none named '" + name + "'");
+  throw CommandError("the add-on has no channel group named '" + name +
+                     "'; 'pvrhost groups' lists them");
 }
 
 PVR_CHANNEL FindChannel(AddonSession& session, unsigned int id) {

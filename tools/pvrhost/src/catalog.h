@@ -41,11 +41,13 @@ class GroupIndex {
 
  private:
   const std::vector<GroupEntry>& groups_;
-  std::vector<std::pair<unsigned int, std::size_t>> memberships_;  // (channel id, group index), sorted
+  std::vector<std::pair<unsigned int, std::size_t>>
+      memberships_;  // (channel id, group index), sorted
 };
 
 // Every channel of the kinds asked for (TV first), as the add-on transfers them.
-void ForEachChannel(AddonSession& session, bool tv, bool radio, const std::function<void(const PVR_CHANNEL&)>& each);
+void ForEachChannel(AddonSession& session, bool tv, bool radio,
+                    const std::function<void(const PVR_CHANNEL&)>& each);
 
 // The channels as transferred (TV, radio or both), each with its groups.
 std::vector<ChannelEntry> FetchChannels(AddonSession& session, bool tv, bool radio,

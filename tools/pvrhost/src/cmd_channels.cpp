@@ -38,7 +38,9 @@ Json::Value ChannelRecord(const PVR_CHANNEL& c, const std::vector<std::string>& 
 // 0 is the add-on's way of giving no number.
 std::string NumberCell(unsigned int number) { return number == 0 ? "-" : std::to_string(number); }
 
-std::string NameCell(const PVR_CHANNEL& c) { return FieldText(c.strChannelName) + (c.bIsHidden ? " (hidden)" : ""); }
+std::string NameCell(const PVR_CHANNEL& c) {
+  return FieldText(c.strChannelName) + (c.bIsHidden ? " (hidden)" : "");
+}
 
 void Run(CommandContext& context, bool radio, const std::optional<std::string>& group) {
   AddonSession& session = context.session;
@@ -46,7 +48,8 @@ void Run(CommandContext& context, bool radio, const std::optional<std::string>& 
   const GroupEntry* only = group ? &FindGroup(groups, *group) : nullptr;
   const GroupIndex index(groups);
   const std::string kind = radio ? "radio" : "TV";
-  if (!session.SupportsKind(radio)) session.Note("the add-on has no " + kind + " channels: it does not support " + kind);
+  if (!session.SupportsKind(radio))
+    session.Note("the add-on has no " + kind + " channels: it does not support " + kind);
 
   JsonLines json(context.out);
   textkit::TextTable table({{"Number"}, {"ID"}, {"Name"}, {"Groups"}, {"Icon"}, {"Stream URL"}});
@@ -56,8 +59,9 @@ void Run(CommandContext& context, bool radio, const std::optional<std::string>& 
     if (context.json) {
       json.Write(ChannelRecord(channel, index.GroupsOf(id)));
     } else {
-      table.AddRow({NumberCell(channel.iChannelNumber), std::to_string(id), NameCell(channel), Join(index.GroupsOf(id)),
-                    FieldText(channel.strIconPath), FieldText(channel.strStreamURL)});
+      table.AddRow({NumberCell(channel.iChannelNumber), std::to_string(id), NameCell(channel),
+                    Join(index.GroupsOf(id)), FieldText(channel.strIconPath),
+                    FieldText(channel.strStreamURL)});
     }
   });
   if (!context.json) table.Print(context.out);
@@ -66,7 +70,9 @@ void Run(CommandContext& context, bool radio, const std::optional<std::string>& 
 }  // namespace
 
 Command ChannelsCommand() {
-  return {"channels", "[--radio] [--group NAME]", "the TV (or radio) channels with their numbers, groups and icons",
+  return {"channels",
+          "[--radio] [--group NAME]",
+          "the TV (or radio) channels with their numbers, groups and icons",
           "  --radio       the radio channels instead of the TV channels\n"
           "  --group NAME  only the members of that group\n"
           "\n"

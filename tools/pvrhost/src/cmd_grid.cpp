@@ -43,19 +43,21 @@ void Run(CommandContext& context, const GridRequest& request) {
   std::vector<PVR_CHANNEL> channels;
   for (const ChannelEntry& entry : rows) channels.push_back(entry.record);
   const auto guides = FetchGuides(context.session, channels, request.from - kGuideFetchMargin,
-                                 request.to + kGuideFetchMargin, request.threads);
+                                  request.to + kGuideFetchMargin, request.threads);
   // No guide (NOT_IMPLEMENTED) is an answer: those channels are shown without programmes.
   std::vector<FailedGuide> failed;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const PVR_ERROR error = guides[i].error;
-    if (error != PVR_ERROR_NO_ERROR && error != PVR_ERROR_NOT_IMPLEMENTED) failed.push_back({rows[i].record, error});
+    if (error != PVR_ERROR_NO_ERROR && error != PVR_ERROR_NOT_IMPLEMENTED)
+      failed.push_back({rows[i].record, error});
   }
 
   if (context.json) {
     JsonLines json(context.out);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       for (const Programme& p : guides[i].programmes) {
-        if (Overlaps(p, request.from, request.to)) json.Write(ProgrammeRecord(rows[i].record.iUniqueId, p));
+        if (Overlaps(p, request.from, request.to))
+          json.Write(ProgrammeRecord(rows[i].record.iUniqueId, p));
       }
     }
   } else {
@@ -66,7 +68,8 @@ void Run(CommandContext& context, const GridRequest& request) {
                       error != PVR_ERROR_NO_ERROR && error != PVR_ERROR_NOT_IMPLEMENTED,
                       error == PVR_ERROR_NOT_IMPLEMENTED});
     }
-    for (const std::string& line : LayoutGrid(grid, request.from, request.to, OutputWidth(request.width))) {
+    for (const std::string& line :
+         LayoutGrid(grid, request.from, request.to, OutputWidth(request.width))) {
       context.out << line << '\n';
     }
   }
@@ -83,7 +86,8 @@ time_t LastHalfHour(time_t now) {
 }  // namespace
 
 Command GridCommand() {
-  return {"grid", "[--from TIME] [--hours N] [--width COLS] [--group NAME] [--threads N]",
+  return {"grid",
+          "[--from TIME] [--hours N] [--width COLS] [--group NAME] [--threads N]",
           "a TV-guide grid of all TV channels over a few hours",
           "  --from TIME    start: now, today, epoch seconds, 'YYYY-MM-DD HH:MM',\n"
           "                 YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM], YYYY-MM-DD or HH:MM, local time\n"
@@ -93,14 +97,19 @@ Command GridCommand() {
           "  --group NAME   only the channels of that group\n"
           "  --threads N    ask the add-on for N guides at once (default 1, as XBMC 12's one\n"
           "                 guide updater thread asks them)\n",
-          {{"--from", true}, {"--hours", true}, {"--width", true}, {"--group", true}, {"--threads", true}},
+          {{"--from", true},
+           {"--hours", true},
+           {"--width", true},
+           {"--group", true},
+           {"--threads", true}},
           [](CommandArguments& arguments) -> CommandRun {
             GridRequest request;
             const auto from = arguments.Time("--from");
             const long hours = arguments.Number("--hours", 1, 48).value_or(3);
             const auto width = arguments.Number("--width", kMinimumGridWidth, 1000);
             request.group = arguments.Value("--group");
-            request.threads = static_cast<std::size_t>(arguments.Number("--threads", 1, kMaximumGuideThreads).value_or(1));
+            request.threads = static_cast<std::size_t>(
+                arguments.Number("--threads", 1, kMaximumGuideThreads).value_or(1));
             arguments.Finish();
             request.from = from.value_or(LastHalfHour(arguments.Now()));
             request.to = request.from + hours * kHour;

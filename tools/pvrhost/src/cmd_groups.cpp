@@ -12,7 +12,8 @@ namespace pvrhost {
 namespace {
 
 void RunGroups(CommandContext& context) {
-  if (!context.session.SupportsGroups()) context.session.Note("the add-on has no channel groups: it does not support them");
+  if (!context.session.SupportsGroups())
+    context.session.Note("the add-on has no channel groups: it does not support them");
   JsonLines json(context.out);
   textkit::TextTable table({{"Group"}, {"Radio"}, {"Members"}});
   for (const GroupEntry& group : FetchGroups(context.session)) {
@@ -23,7 +24,8 @@ void RunGroups(CommandContext& context) {
       record["members"] = static_cast<Json::UInt64>(group.members.size());
       json.Write(record);
     } else {
-      table.AddRow({group.Name(), group.record.bIsRadio ? "yes" : "no", std::to_string(group.members.size())});
+      table.AddRow({group.Name(), group.record.bIsRadio ? "yes" : "no",
+                    std::to_string(group.members.size())});
     }
   }
   if (!context.json) table.Print(context.out);
@@ -37,7 +39,8 @@ void RunMembers(CommandContext& context, const std::string& name) {
   for (const GroupMember& member : group.members) names.emplace(member.channelId, "");
   ForEachChannel(context.session, true, true, [&names](const PVR_CHANNEL& channel) {
     const auto found = names.find(channel.iUniqueId);
-    if (found != names.end() && found->second.empty()) found->second = FieldText(channel.strChannelName);
+    if (found != names.end() && found->second.empty())
+      found->second = FieldText(channel.strChannelName);
   });
   JsonLines json(context.out);
   textkit::TextTable table({{"ID"}, {"Name"}, {"Number"}});
@@ -54,7 +57,8 @@ void RunMembers(CommandContext& context, const std::string& name) {
       record["number"] = number;
       json.Write(record);
     } else {
-      table.AddRow({std::to_string(id), channelName.empty() ? "?" : channelName, std::to_string(number)});
+      table.AddRow(
+          {std::to_string(id), channelName.empty() ? "?" : channelName, std::to_string(number)});
     }
   }
   if (!context.json) table.Print(context.out);
@@ -63,7 +67,11 @@ void RunMembers(CommandContext& context, const std::string& name) {
 }  // namespace
 
 Command GroupsCommand() {
-  return {"groups", "", "the channel groups with their member counts", "", {},
+  return {"groups",
+          "",
+          "the channel groups with their member counts",
+          "",
+          {},
           [](CommandArguments& arguments) -> CommandRun {
             arguments.Finish();
             return RunGroups;
@@ -71,7 +79,9 @@ Command GroupsCommand() {
 }
 
 Command MembersCommand() {
-  return {"members", "GROUP", "the channels of one group",
+  return {"members",
+          "GROUP",
+          "the channels of one group",
           "  GROUP  the group's name as 'groups' shows it (quote it when it has blanks; put\n"
           "         -- before one that starts with '-')\n",
           {},

@@ -25,7 +25,8 @@ void Run(CommandContext& context, unsigned int id, Window window) {
   const PVR_CHANNEL channel = FindChannel(context.session, id);
   const GuideAnswer answer = GuideOverlapping(context.session, channel, window.from, window.to);
   const bool noGuide = answer.error == PVR_ERROR_NOT_IMPLEMENTED;
-  if (answer.error != PVR_ERROR_NO_ERROR && !noGuide) throw CommandError(GuideFailure(channel, answer.error));
+  if (answer.error != PVR_ERROR_NO_ERROR && !noGuide)
+    throw CommandError(GuideFailure(channel, answer.error));
   if (context.json) {
     if (noGuide) context.session.Note("the add-on has no guide for " + ChannelText(channel));
     JsonLines json(context.out);
@@ -33,8 +34,8 @@ void Run(CommandContext& context, unsigned int id, Window window) {
     return;
   }
   context.out << textkit::SafeForTerminal(FieldText(channel.strChannelName)) << " (" << id << "), "
-              << FormatLocal(window.from, "%a %d %b %Y %H:%M") << " to " << FormatLocal(window.to, "%a %d %b %Y %H:%M")
-              << ", local time\n";
+              << FormatLocal(window.from, "%a %d %b %Y %H:%M") << " to "
+              << FormatLocal(window.to, "%a %d %b %Y %H:%M") << ", local time\n";
   if (noGuide) {
     context.out << "  no programmes: the add-on has no guide\n";
     return;
@@ -45,15 +46,17 @@ void Run(CommandContext& context, unsigned int id, Window window) {
     const std::string thisDay = FormatLocal(p.start, "%a %d %b %Y");
     if (thisDay != day) context.out << thisDay << '\n';
     day = thisDay;
-    context.out << "  " << FormatLocal(p.start, "%H:%M") << "\xE2\x80\x93" << FormatLocal(p.end, "%H:%M") << "  "
-                << textkit::SafeForTerminal(p.title) << '\n';
+    context.out << "  " << FormatLocal(p.start, "%H:%M") << "\xE2\x80\x93"
+                << FormatLocal(p.end, "%H:%M") << "  " << textkit::SafeForTerminal(p.title) << '\n';
   }
 }
 
 }  // namespace
 
 Command GuideCommand() {
-  return {"guide", "CHANNEL [--from TIME] [--hours N | --days N]", "one channel's programmes (GetEPGForChannel)",
+  return {"guide",
+          "CHANNEL [--from TIME] [--hours N | --days N]",
+          "one channel's programmes (GetEPGForChannel)",
           "  CHANNEL      the channel's id as 'channels' shows it\n"
           "  --from TIME  start of the window: now, today, epoch seconds, 'YYYY-MM-DD HH:MM',\n"
           "               YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM], YYYY-MM-DD or HH:MM, local time\n"

@@ -25,9 +25,12 @@ const CapabilityName kCapabilities[] = {
     {&PVR_ADDON_CAPABILITIES::bSupportsChannelScan, "supports_channel_scan", "channel scan"},
     {&PVR_ADDON_CAPABILITIES::bHandlesInputStream, "handles_input_stream", "own input stream"},
     {&PVR_ADDON_CAPABILITIES::bHandlesDemuxing, "handles_demuxing", "own demuxing"},
-    {&PVR_ADDON_CAPABILITIES::bSupportsRecordingFolders, "supports_recording_folders", "recording folders"},
-    {&PVR_ADDON_CAPABILITIES::bSupportsRecordingPlayCount, "supports_recording_play_count", "recording play count"},
-    {&PVR_ADDON_CAPABILITIES::bSupportsLastPlayedPosition, "supports_last_played_position", "last played position"},
+    {&PVR_ADDON_CAPABILITIES::bSupportsRecordingFolders, "supports_recording_folders",
+     "recording folders"},
+    {&PVR_ADDON_CAPABILITIES::bSupportsRecordingPlayCount, "supports_recording_play_count",
+     "recording play count"},
+    {&PVR_ADDON_CAPABILITIES::bSupportsLastPlayedPosition, "supports_last_played_position",
+     "last played position"},
 };
 
 std::string CapabilityList(const PVR_ADDON_CAPABILITIES& capabilities, bool wanted) {
@@ -59,10 +62,12 @@ void Run(CommandContext& context) {
     JsonLines(context.out).Write(record);
     return;
   }
-  textkit::TextTable table({{"Add-on"}, {addon.id + (addon.version.empty() ? "" : " " + addon.version) +
-                                           (addon.name != addon.id ? " (" + addon.name + ")" : "")}});
+  textkit::TextTable table({{"Add-on"},
+                            {addon.id + (addon.version.empty() ? "" : " " + addon.version) +
+                             (addon.name != addon.id ? " (" + addon.name + ")" : "")}});
   table.AddRow({"Library", addon.library});
-  table.AddRow({"PVR API", facts.apiVersion + " (minimum " + facts.minimumApiVersion + "; host " + kHostApiVersion + ")"});
+  table.AddRow({"PVR API", facts.apiVersion + " (minimum " + facts.minimumApiVersion + "; host " +
+                               kHostApiVersion + ")"});
   table.AddRow({"Backend", facts.backendName + " " + facts.backendVersion});
   table.AddRow({"Connection", facts.connection.empty() ? "-" : facts.connection});
   table.AddRow({"Supports", CapabilityList(facts.capabilities, true)});
@@ -73,7 +78,11 @@ void Run(CommandContext& context) {
 }  // namespace
 
 Command InfoCommand() {
-  return {"info", "", "the add-on's API versions, backend, connection and capabilities", "", {},
+  return {"info",
+          "",
+          "the add-on's API versions, backend, connection and capabilities",
+          "",
+          {},
           [](CommandArguments& arguments) -> CommandRun {
             arguments.Finish();
             return Run;

@@ -20,15 +20,17 @@ void Run(CommandContext& context, unsigned int id) {
   const std::string kind = channel.bIsRadio ? "radio" : "TV";
   switch (address.kind) {
     case StreamAddress::Kind::NotPlayable:
-      throw CommandError("XBMC would not play " + ChannelText(channel) + ": the add-on does not support " + kind +
-                         " channels");
+      throw CommandError("XBMC would not play " + ChannelText(channel) +
+                         ": the add-on does not support " + kind + " channels");
     case StreamAddress::Kind::ReadByAddon:
-      throw CommandError("the add-on gives no stream URL for " + ChannelText(channel) +
-                         ": its channel record has none, so XBMC would read the stream through the add-on "
-                         "(OpenLiveStream), which pvrhost does not do");
+      throw CommandError(
+          "the add-on gives no stream URL for " + ChannelText(channel) +
+          ": its channel record has none, so XBMC would read the stream through the add-on "
+          "(OpenLiveStream), which pvrhost does not do");
     case StreamAddress::Kind::FromAddon:
       if (!address.url || address.url->empty()) {
-        throw CommandError("the add-on gave no stream for " + ChannelText(channel) + " (GetLiveStreamURL answered " +
+        throw CommandError("the add-on gave no stream for " + ChannelText(channel) +
+                           " (GetLiveStreamURL answered " +
                            (address.url ? "an empty URL" : "no URL") + ")");
       }
       break;
@@ -49,7 +51,9 @@ void Run(CommandContext& context, unsigned int id) {
 }  // namespace
 
 Command UrlCommand() {
-  return {"url", "CHANNEL", "the live-stream URL of a channel",
+  return {"url",
+          "CHANNEL",
+          "the live-stream URL of a channel",
           "  CHANNEL  the channel's id as 'channels' shows it\n"
           "\n"
           "As XBMC 12: the channel's own stream URL, unless it reads pvr://stream/..., in\n"

@@ -23,8 +23,9 @@ struct LongOption {
 
 const std::vector<LongOption>& HostLongOptions() {
   static const std::vector<LongOption> options = {
-      {"addon", required_argument},    {"settings", required_argument}, {"userdata", required_argument},
-      {"helpers", required_argument},  {"verbose", optional_argument},  {"json", no_argument},
+      {"addon", required_argument},    {"settings", required_argument},
+      {"userdata", required_argument}, {"helpers", required_argument},
+      {"verbose", optional_argument},  {"json", no_argument},
       {"help", no_argument},           {"version", no_argument}};
   return options;
 }
@@ -72,8 +73,8 @@ std::string Dashed(int code, const std::vector<LongOption>& options) {
 // One pass of getopt_long over `words`. `atCommand`: stop at the first word that is
 // no option (the command), as '+' makes it; else each such word is returned in place
 // ('-'), whatever POSIXLY_CORRECT says. `context` leads every message.
-Scan ScanWords(const std::vector<std::string>& words, const std::vector<LongOption>& options, bool atCommand,
-               const std::string& context) {
+Scan ScanWords(const std::vector<std::string>& words, const std::vector<LongOption>& options,
+               bool atCommand, const std::string& context) {
   std::vector<std::string> storage;
   storage.reserve(words.size() + 1);
   storage.push_back("pvrhost");
@@ -83,7 +84,8 @@ Scan ScanWords(const std::vector<std::string>& words, const std::vector<LongOpti
   argv.push_back(nullptr);
   std::vector<option> table;
   for (std::size_t i = 0; i < options.size(); ++i) {
-    table.push_back({options[i].name.c_str(), options[i].hasArgument, nullptr, kFirstLong + static_cast<int>(i)});
+    table.push_back({options[i].name.c_str(), options[i].hasArgument, nullptr,
+                     kFirstLong + static_cast<int>(i)});
   }
   table.push_back({nullptr, 0, nullptr, 0});
   const std::string shortOptions = std::string(atCommand ? "+:" : "-:") + kShortOptions;
@@ -101,15 +103,22 @@ Scan ScanWords(const std::vector<std::string>& words, const std::vector<LongOpti
     }
     if (code == ':') throw UsageError(context + Dashed(optopt, options) + " needs a value");
     if (code == '?') {
-      if (optopt >= kFirstLong) throw UsageError(context + Dashed(optopt, options) + " takes no value");
-      if (optopt != 0) throw UsageError(context + "unknown option '-" + static_cast<char>(optopt) + "'");
-      throw UsageError(context + UnknownOption(storage[static_cast<std::size_t>(optind - 1)], options));
+      if (optopt >= kFirstLong)
+        throw UsageError(context + Dashed(optopt, options) + " takes no value");
+      if (optopt != 0)
+        throw UsageError(context + "unknown option '-" + static_cast<char>(optopt) + "'");
+      throw UsageError(context +
+                       UnknownOption(storage[static_cast<std::size_t>(optind - 1)], options));
     }
-    const std::string name = code == 'h' ? "help" : code == 'v' ? "verbose" : options[static_cast<std::size_t>(code - kFirstLong)].name;
+    const std::string name = code == 'h' ? "help"
+                             : code == 'v'
+                                 ? "verbose"
+                                 : options[static_cast<std::size_t>(code - kFirstLong)].name;
     std::optional<std::string> value;
     if (optarg != nullptr) value = optarg;
     // A level is one digit, so that "guide --verbose 101" still means channel 101.
-    if (name == "verbose" && !value && optind < argc && IsOneDigit(argv[optind])) value = argv[optind++];
+    if (name == "verbose" && !value && optind < argc && IsOneDigit(argv[optind]))
+      value = argv[optind++];
     scan.options.emplace_back(name, value);
   }
   for (int i = optind; i < argc; ++i) scan.rest.push_back(storage[static_cast<std::size_t>(i)]);
@@ -122,7 +131,8 @@ void ApplyHostOption(HostOptions& host, const GivenOption& given) {
   if (name == "settings") host.settings = value;
   if (name == "userdata") host.userdata = value;
   if (name == "helpers") host.helpers = value;
-  if (name == "verbose") host.verbosity = value ? static_cast<int>(ParseNumber("--verbose", *value, 0, 3)) : 3;
+  if (name == "verbose")
+    host.verbosity = value ? static_cast<int>(ParseNumber("--verbose", *value, 0, 3)) : 3;
   if (name == "json") host.json = true;
   if (name == "help") host.help = true;
   if (name == "version") host.version = true;
@@ -137,8 +147,8 @@ long ParseNumber(const std::string& option, const std::string& text, long low, l
   errno = 0;
   const long value = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || end == nullptr || *end != '\0' || errno != 0 || value < low || value > high) {
-    throw UsageError(option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                     ", not '" + text + "'");
+    throw UsageError(option + " needs a number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + text + "'");
   }
   return value;
 }
@@ -155,7 +165,8 @@ Invocation ParseInvocation(const std::vector<std::string>& words) {
 }
 
 CommandArguments::CommandArguments(std::string command, const std::vector<OptionSpec>& options,
-                                   const std::vector<std::string>& words, time_t now, HostOptions& host)
+                                   const std::vector<std::string>& words, time_t now,
+                                   HostOptions& host)
     : command_(std::move(command)), now_(now) {
   std::vector<LongOption> longOptions;
   for (const OptionSpec& spec : options) {
@@ -163,14 +174,16 @@ CommandArguments::CommandArguments(std::string command, const std::vector<Option
   }
   const std::size_t ownCount = longOptions.size();
   for (const LongOption& hostOption : HostLongOptions()) {
-    const bool shadowed = std::any_of(longOptions.begin(), longOptions.end(),
-                                      [&](const LongOption& own) { return own.name == hostOption.name; });
+    const bool shadowed =
+        std::any_of(longOptions.begin(), longOptions.end(),
+                    [&](const LongOption& own) { return own.name == hostOption.name; });
     if (!shadowed) longOptions.push_back(hostOption);
   }
   Scan scan = ScanWords(words, longOptions, false, command_ + ": ");
   for (GivenOption& given : scan.options) {
-    const bool own = std::any_of(longOptions.begin(), longOptions.begin() + static_cast<long>(ownCount),
-                                 [&](const LongOption& o) { return o.name == given.first; });
+    const bool own =
+        std::any_of(longOptions.begin(), longOptions.begin() + static_cast<long>(ownCount),
+                    [&](const LongOption& o) { return o.name == given.first; });
     if (own) {
       given_.push_back(std::move(given));
     } else if (given.first == "help") {
@@ -191,7 +204,8 @@ std::optional<std::string> CommandArguments::Value(const std::string& name) {
   for (const GivenOption& given : given_) {
     if (given.first == wanted) last = given.second;
   }
-  given_.erase(std::remove_if(given_.begin(), given_.end(), [&](const GivenOption& g) { return g.first == wanted; }),
+  given_.erase(std::remove_if(given_.begin(), given_.end(),
+                              [&](const GivenOption& g) { return g.first == wanted; }),
                given_.end());
   if (!last) return std::nullopt;
   return last->value_or("");
@@ -209,11 +223,13 @@ std::optional<time_t> CommandArguments::Time(const std::string& name) {
   std::string problem;
   const auto t = ParseTime(*text, now_, &problem);
   if (t) return t;
-  if (!problem.empty()) throw UsageError(command_ + ": " + name + " '" + *text + "' is no time: " + problem);
-  throw UsageError(command_ + ": " + name +
-                   " needs now, today, epoch seconds, YYYY-MM-DD, 'YYYY-MM-DD HH:MM', YYYY-MM-DDTHH:MM[:SS] "
-                   "(with Z or +HH:MM for a zone other than the local one) or HH:MM, not '" +
-                   *text + "'");
+  if (!problem.empty())
+    throw UsageError(command_ + ": " + name + " '" + *text + "' is no time: " + problem);
+  throw UsageError(
+      command_ + ": " + name +
+      " needs now, today, epoch seconds, YYYY-MM-DD, 'YYYY-MM-DD HH:MM', YYYY-MM-DDTHH:MM[:SS] "
+      "(with Z or +HH:MM for a zone other than the local one) or HH:MM, not '" +
+      *text + "'");
 }
 
 std::string CommandArguments::Positional(const std::string& what) {
@@ -229,7 +245,8 @@ unsigned int CommandArguments::ChannelId() {
 }
 
 void CommandArguments::Finish() const {
-  if (!positionals_.empty()) throw UsageError(command_ + ": unexpected argument '" + positionals_.front() + "'");
+  if (!positionals_.empty())
+    throw UsageError(command_ + ": unexpected argument '" + positionals_.front() + "'");
 }
 
 }  // namespace pvrhost

@@ -52,8 +52,8 @@ long ParseNumber(const std::string& option, const std::string& text, long low, l
 // arguments nobody took. Host options among them go into `host`.
 class CommandArguments {
  public:
-  CommandArguments(std::string command, const std::vector<OptionSpec>& options, const std::vector<std::string>& words,
-                   time_t now, HostOptions& host);
+  CommandArguments(std::string command, const std::vector<OptionSpec>& options,
+                   const std::vector<std::string>& words, time_t now, HostOptions& host);
 
   bool Help() const { return help_; }
   bool Flag(const std::string& name);

@@ -6,8 +6,9 @@
 namespace pvrhost {
 
 const std::vector<Command>& AllCommands() {
-  static const std::vector<Command> commands = {InfoCommand(), ChannelsCommand(), GroupsCommand(), MembersCommand(),
-                                                UrlCommand(),  GuideCommand(),    GridCommand()};
+  static const std::vector<Command> commands = {
+      InfoCommand(), ChannelsCommand(), GroupsCommand(), MembersCommand(),
+      UrlCommand(),  GuideCommand(),    GridCommand()};
   return commands;
 }
 
@@ -28,7 +29,8 @@ std::string HostUsage() {
       "\n"
       "Commands:\n";
   for (const Command& command : AllCommands()) {
-    text += "  " + command.name + std::string(command.name.size() < 10 ? 10 - command.name.size() : 1, ' ') +
+    text += "  " + command.name +
+            std::string(command.name.size() < 10 ? 10 - command.name.size() : 1, ' ') +
             command.summary + "\n";
   }
   text +=
@@ -40,7 +42,8 @@ std::string HostUsage() {
       "  --settings FILE  settings.xml with <setting id=\"...\" value=\"...\"/> entries;\n"
       "                   default: settings.xml in the user-data folder, if there\n"
       "  --userdata DIR   the add-on's user-data folder; default:\n"
-      "                   ${XDG_DATA_HOME:-~/.local/share}/pvrhost/userdata/addon_data/<add-on id>\n"
+      "                   ${XDG_DATA_HOME:-~/.local/share}/pvrhost/userdata/addon_data/<add-on "
+      "id>\n"
       "  --helpers DIR    where library.xbmc.addon/ and library.xbmc.pvr/ are\n"
       "  -v, --verbose [N]\n"
       "                   more of the add-on's log on stderr, where its error lines\n"
@@ -67,13 +70,14 @@ std::string HostUsage() {
 }
 
 std::string VersionText() {
-  return std::string("pvrhost ") + PVRHOST_VERSION + " (a host for XBMC 12 PVR add-ons, PVR API " + kHostApiVersion +
-         ")\n";
+  return std::string("pvrhost ") + PVRHOST_VERSION + " (a host for XBMC 12 PVR add-ons, PVR API " +
+         kHostApiVersion + ")\n";
 }
 
 std::string CommandUsage(const Command& command) {
-  return "usage: pvrhost [OPTIONS] " + command.name + (command.synopsis.empty() ? "" : " " + command.synopsis) +
-         "\n\n" + command.summary + "\n" + (command.details.empty() ? "" : "\n" + command.details);
+  return "usage: pvrhost [OPTIONS] " + command.name +
+         (command.synopsis.empty() ? "" : " " + command.synopsis) + "\n\n" + command.summary +
+         "\n" + (command.details.empty() ? "" : "\n" + command.details);
 }
 
 }  // namespace pvrhost

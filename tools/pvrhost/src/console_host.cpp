@@ -14,19 +14,27 @@ std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
 const char* LogLevelName(int level) {
   switch (level) {
-    case ADDON::LOG_DEBUG: return "debug";
-    case ADDON::LOG_INFO: return "info";
-    case ADDON::LOG_NOTICE: return "notice";
-    default: return "log";
+    case ADDON::LOG_DEBUG:
+      return "debug";
+    case ADDON::LOG_INFO:
+      return "info";
+    case ADDON::LOG_NOTICE:
+      return "notice";
+    default:
+      return "log";
   }
 }
 
 const char* QueueLevelName(int level) {
   switch (level) {
-    case ADDON::QUEUE_INFO: return "notification";
-    case ADDON::QUEUE_WARNING: return "warning notification";
-    case ADDON::QUEUE_ERROR: return "error notification";
-    default: return "notification";
+    case ADDON::QUEUE_INFO:
+      return "notification";
+    case ADDON::QUEUE_WARNING:
+      return "warning notification";
+    case ADDON::QUEUE_ERROR:
+      return "error notification";
+    default:
+      return "notification";
   }
 }
 
@@ -59,7 +67,12 @@ Answer Guarded(Fn fn, Answer fallback) noexcept {
 }
 
 void AddonLog(void* host, int level, const char* message) {
-  Guarded([&] { Of(host).AddonLog(level, Text(message)); return true; }, false);
+  Guarded(
+      [&] {
+        Of(host).AddonLog(level, Text(message));
+        return true;
+      },
+      false);
 }
 
 bool AddonSetting(void* host, const char* name, void* value) {
@@ -67,7 +80,12 @@ bool AddonSetting(void* host, const char* name, void* value) {
 }
 
 void AddonNotification(void* host, int level, const char* message) {
-  Guarded([&] { Of(host).Notify(level, Text(message)); return true; }, false);
+  Guarded(
+      [&] {
+        Of(host).Notify(level, Text(message));
+        return true;
+      },
+      false);
 }
 
 const char* AddonString(void* host, int code) { return Of(host).LocalizedString(code); }
@@ -84,7 +102,9 @@ void Transfer(void* host, ADDON_HANDLE handle, const Record* record, Store store
         sink.Fail(std::current_exception());
       }
     });
-    if (!delivered) Of(host).Log(ADDON::LOG_ERROR, "the add-on transferred a record outside of any call; dropped");
+    if (!delivered)
+      Of(host).Log(ADDON::LOG_ERROR,
+                   "the add-on transferred a record outside of any call; dropped");
   } catch (...) {
     // Not even the message could be written; the record is lost either way.
   }
@@ -101,27 +121,31 @@ void TransferChannel(void* host, ADDON_HANDLE handle, const PVR_CHANNEL* channel
 }
 
 void TransferGroup(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP* group) {
-  Transfer(host, handle, group, [](TransferSink& sink, const PVR_CHANNEL_GROUP& g) { sink.groups.push_back(g); });
+  Transfer(host, handle, group,
+           [](TransferSink& sink, const PVR_CHANNEL_GROUP& g) { sink.groups.push_back(g); });
 }
 
 void TransferMember(void* host, ADDON_HANDLE handle, const PVR_CHANNEL_GROUP_MEMBER* member) {
-  Transfer(host, handle, member,
-           [](TransferSink& sink, const PVR_CHANNEL_GROUP_MEMBER& m) {
-             sink.members.push_back({m.iChannelUniqueId, m.iChannelNumber});
-           });
+  Transfer(host, handle, member, [](TransferSink& sink, const PVR_CHANNEL_GROUP_MEMBER& m) {
+    sink.members.push_back({m.iChannelUniqueId, m.iChannelNumber});
+  });
 }
 
 void TransferEpg(void* host, ADDON_HANDLE handle, const EPG_TAG* tag) {
-  Transfer(host, handle, tag, [](TransferSink& sink, const EPG_TAG& t) { sink.programmes.push_back(CopyProgramme(t)); });
+  Transfer(host, handle, tag, [](TransferSink& sink, const EPG_TAG& t) {
+    sink.programmes.push_back(CopyProgramme(t));
+  });
 }
 
-const HostKitAddonApi kAddonApi{&AddonRegistered, &Unregistered, &AddonLog, &AddonSetting, &AddonNotification, &AddonString};
-const HostKitPvrApi kPvrApi{&PvrRegistered, &Unregistered, &TransferChannel, &TransferGroup, &TransferMember, &TransferEpg};
+const HostKitAddonApi kAddonApi{&AddonRegistered, &Unregistered,      &AddonLog,
+                                &AddonSetting,    &AddonNotification, &AddonString};
+const HostKitPvrApi kPvrApi{&PvrRegistered, &Unregistered,   &TransferChannel,
+                            &TransferGroup, &TransferMember, &TransferEpg};
 
 }  // namespace
 
-ConsoleHost::ConsoleHost(std::string addonId, std::string libBasePath, int verbosity, SettingsStore& settings,
-                         StringTable strings)
+ConsoleHost::ConsoleHost(std::string addonId, std::string libBasePath, int verbosity,
+                         SettingsStore& settings, StringTable strings)
     : addonId_(textkit::SafeForTerminal(addonId)),
       libBasePath_(std::move(libBasePath)),
       verbosity_(verbosity),
@@ -150,7 +174,9 @@ void ConsoleHost::Write(const std::string& source, int level, const std::string&
 
 void ConsoleHost::Log(int level, const std::string& message) { Write("pvrhost", level, message); }
 
-void ConsoleHost::AddonLog(int level, const std::string& message) { Write(addonId_, level, message); }
+void ConsoleHost::AddonLog(int level, const std::string& message) {
+  Write(addonId_, level, message);
+}
 
 void ConsoleHost::Notify(int level, const std::string& message) {
   const std::string line = OneLine(message);
@@ -165,7 +191,9 @@ std::optional<std::string> ConsoleHost::LastNotification() const {
   return lastErrorNotification_ ? lastErrorNotification_ : lastNotification_;
 }
 
-void ConsoleHost::NoteRegistration(bool pvrHelper) { (pvrHelper ? pvrRegistered_ : addonRegistered_) = true; }
+void ConsoleHost::NoteRegistration(bool pvrHelper) {
+  (pvrHelper ? pvrRegistered_ : addonRegistered_) = true;
+}
 
 bool ConsoleHost::ReadSetting(const char* name, void* value) {
   if (name == nullptr) return false;

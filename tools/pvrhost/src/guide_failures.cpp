@@ -20,7 +20,8 @@ std::string Answers(const std::vector<FailedGuide>& failed) {
   if (counts.size() == 1) return text + PvrErrorText(failed.front().error);
   bool first = true;
   for (const auto& [code, count] : counts) {
-    text += (first ? "" : ", ") + PvrErrorText(static_cast<PVR_ERROR>(code)) + " for " + std::to_string(count);
+    text += (first ? "" : ", ") + PvrErrorText(static_cast<PVR_ERROR>(code)) + " for " +
+            std::to_string(count);
     first = false;
   }
   return text;
@@ -30,28 +31,30 @@ std::string Names(const std::vector<FailedGuide>& failed) {
   std::string names;
   for (std::size_t i = 0; i < failed.size() && i < kNamesShown; ++i) {
     const std::string name = FieldText(failed[i].channel.strChannelName);
-    names += (i == 0 ? "" : "; ") + std::to_string(failed[i].channel.iUniqueId) + (name.empty() ? "" : " " + name);
+    names += (i == 0 ? "" : "; ") + std::to_string(failed[i].channel.iUniqueId) +
+             (name.empty() ? "" : " " + name);
   }
-  if (failed.size() > kNamesShown) names += "; and " + std::to_string(failed.size() - kNamesShown) + " more";
+  if (failed.size() > kNamesShown)
+    names += "; and " + std::to_string(failed.size() - kNamesShown) + " more";
   return names;
 }
 
 }  // namespace
 
 std::string GuideFailure(const PVR_CHANNEL& channel, PVR_ERROR error) {
-  return "the add-on could not fetch the guide of " + ChannelText(channel) + " (GetEPGForChannel answered " +
-         PvrErrorText(error) + ")";
+  return "the add-on could not fetch the guide of " + ChannelText(channel) +
+         " (GetEPGForChannel answered " + PvrErrorText(error) + ")";
 }
 
 std::string GuideFailures(const std::vector<FailedGuide>& failed, std::size_t total) {
   if (failed.empty()) return "";
   if (total <= 1) return GuideFailure(failed.front().channel, failed.front().error);
   if (failed.size() >= total) {
-    return "the add-on could not fetch the guide of any of the " + std::to_string(total) + " channels (" +
-           Answers(failed) + ")";
+    return "the add-on could not fetch the guide of any of the " + std::to_string(total) +
+           " channels (" + Answers(failed) + ")";
   }
-  return "the add-on could not fetch the guide of " + std::to_string(failed.size()) + " of " + std::to_string(total) +
-         " channels: " + Names(failed) + " (" + Answers(failed) + ")";
+  return "the add-on could not fetch the guide of " + std::to_string(failed.size()) + " of " +
+         std::to_string(total) + " channels: " + Names(failed) + " (" + Answers(failed) + ")";
 }
 
 }  // namespace pvrhost

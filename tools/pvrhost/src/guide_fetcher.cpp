@@ -29,7 +29,8 @@ class WorkerGroup {
 
 }  // namespace
 
-std::vector<GuideAnswer> FetchGuides(AddonSession& session, const std::vector<PVR_CHANNEL>& channels, time_t from,
+std::vector<GuideAnswer> FetchGuides(AddonSession& session,
+                                     const std::vector<PVR_CHANNEL>& channels, time_t from,
                                      time_t to, std::size_t threads) {
   std::vector<GuideAnswer> guides(channels.size());
   std::atomic<std::size_t> next{0};

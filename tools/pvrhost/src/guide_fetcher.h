@@ -16,7 +16,8 @@ namespace pvrhost {
 // add-on without the call).
 inline constexpr long kMaximumGuideThreads = 32;
 
-std::vector<GuideAnswer> FetchGuides(AddonSession& session, const std::vector<PVR_CHANNEL>& channels, time_t from,
+std::vector<GuideAnswer> FetchGuides(AddonSession& session,
+                                     const std::vector<PVR_CHANNEL>& channels, time_t from,
                                      time_t to, std::size_t threads = 1);
 
 }  // namespace pvrhost

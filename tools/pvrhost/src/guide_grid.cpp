@@ -20,7 +20,8 @@ const std::string kCross = "\xE2\x94\xBC";  // ┼
 
 class TimeAxis {
  public:
-  TimeAxis(time_t from, time_t to, int columns) : from_(from), span_(std::max<time_t>(to - from, 1)), columns_(columns) {}
+  TimeAxis(time_t from, time_t to, int columns)
+      : from_(from), span_(std::max<time_t>(to - from, 1)), columns_(columns) {}
 
   // The column where time t falls, rounded to the nearest one.
   int Column(time_t t) const {
@@ -40,7 +41,8 @@ class TimeAxis {
   std::vector<time_t> Ticks() const {
     std::vector<time_t> ticks;
     const time_t step = TickStep();
-    for (time_t t = NextLocalTick(from_, step); t < from_ + span_; t = NextLocalTick(t + 1, step)) ticks.push_back(t);
+    for (time_t t = NextLocalTick(from_, step); t < from_ + span_; t = NextLocalTick(t + 1, step))
+      ticks.push_back(t);
     return ticks;
   }
 
@@ -52,7 +54,9 @@ class TimeAxis {
   const int columns_;
 };
 
-std::string Blanks(int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), ' '); }
+std::string Blanks(int count) {
+  return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
+}
 
 std::string Labels(const TimeAxis& axis) {
   std::string line = Blanks(axis.Columns());
@@ -79,7 +83,8 @@ std::string Ruler(const TimeAxis& axis) {
 }
 
 std::string Boxes(const TimeAxis& axis, std::vector<Programme> programmes, time_t from, time_t to) {
-  std::sort(programmes.begin(), programmes.end(), [](const Programme& a, const Programme& b) { return a.start < b.start; });
+  std::sort(programmes.begin(), programmes.end(),
+            [](const Programme& a, const Programme& b) { return a.start < b.start; });
   std::string line;
   int cursor = 0;
   for (const Programme& p : programmes) {
@@ -96,21 +101,25 @@ std::string Boxes(const TimeAxis& axis, std::vector<Programme> programmes, time_
 
 }  // namespace
 
-std::vector<std::string> LayoutGrid(const std::vector<GridRow>& rows, time_t from, time_t to, int width) {
+std::vector<std::string> LayoutGrid(const std::vector<GridRow>& rows, time_t from, time_t to,
+                                    int width) {
   width = std::max(width, kMinimumGridWidth);
   int longest = kShortestName;
-  for (const GridRow& row : rows) longest = std::max(longest, textkit::DisplayWidth(row.channelName));
+  for (const GridRow& row : rows)
+    longest = std::max(longest, textkit::DisplayWidth(row.channelName));
   const int nameWidth = std::min({longest, kLongestName, std::max(kShortestName, width / 4)});
   const TimeAxis axis(from, to, width - nameWidth - 1);
 
   std::vector<std::string> lines;
-  lines.push_back(textkit::FitToWidth(FormatLocal(from, "%a %d %b"), nameWidth) + " " + Labels(axis));
+  lines.push_back(textkit::FitToWidth(FormatLocal(from, "%a %d %b"), nameWidth) + " " +
+                  Labels(axis));
   lines.push_back(Blanks(nameWidth) + " " + Ruler(axis));
   for (const GridRow& row : rows) {
     // A failed guide must not pass for an empty one.
-    const std::string boxes = row.failed    ? textkit::FitToWidth(kBar + " no guide: the add-on failed", axis.Columns())
-                              : row.noGuide ? textkit::FitToWidth(kBar + " no guide from this add-on", axis.Columns())
-                                            : Boxes(axis, row.programmes, from, to);
+    const std::string boxes =
+        row.failed    ? textkit::FitToWidth(kBar + " no guide: the add-on failed", axis.Columns())
+        : row.noGuide ? textkit::FitToWidth(kBar + " no guide from this add-on", axis.Columns())
+                      : Boxes(axis, row.programmes, from, to);
     lines.push_back(textkit::FitToWidth(row.channelName, nameWidth) + " " + boxes);
   }
   return lines;

@@ -23,6 +23,7 @@ inline constexpr int kMinimumGridWidth = 20;
 
 // Two heading lines (date and time labels, a ruler) and one line per row.
 // `width` below kMinimumGridWidth is taken as kMinimumGridWidth.
-std::vector<std::string> LayoutGrid(const std::vector<GridRow>& rows, time_t from, time_t to, int width);
+std::vector<std::string> LayoutGrid(const std::vector<GridRow>& rows, time_t from, time_t to,
+                                    int width);
 
 }  // namespace pvrhost

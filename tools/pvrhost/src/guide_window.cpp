@@ -17,7 +17,8 @@ void KeepOverlapping(std::vector<Programme>& programmes, time_t from, time_t to)
                    [](const Programme& a, const Programme& b) { return a.start < b.start; });
 }
 
-GuideAnswer GuideOverlapping(AddonSession& session, const PVR_CHANNEL& channel, time_t from, time_t to) {
+GuideAnswer GuideOverlapping(AddonSession& session, const PVR_CHANNEL& channel, time_t from,
+                             time_t to) {
   GuideAnswer answer = session.Guide(channel, from - kGuideFetchMargin, to + kGuideFetchMargin);
   KeepOverlapping(answer.programmes, from, to);
   return answer;

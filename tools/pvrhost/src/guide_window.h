@@ -20,6 +20,7 @@ bool Overlaps(const Programme& programme, time_t from, time_t to);
 void KeepOverlapping(std::vector<Programme>& programmes, time_t from, time_t to);
 
 // One channel's guide for [from, to): asked with the margin, then cut to the window.
-GuideAnswer GuideOverlapping(AddonSession& session, const PVR_CHANNEL& channel, time_t from, time_t to);
+GuideAnswer GuideOverlapping(AddonSession& session, const PVR_CHANNEL& channel, time_t from,
+                             time_t to);
 
 }  // namespace pvrhost

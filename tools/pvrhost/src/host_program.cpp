@@ -18,23 +18,26 @@
 #include "missing_secrets.h"
 #include "password_prompt.h"
 #include "po_strings.h"
-#include "textkit/safe_text.h"
 #include "settings_files.h"
 #include "settings_handover.h"
 #include "settings_store.h"
+#include "textkit/safe_text.h"
 
 namespace pvrhost {
 namespace {
 
 // Messages name channels, groups and notifications in the add-on's own words.
-void Complain(const std::string& message) { std::fprintf(stderr, "pvrhost: %s\n", textkit::SafeForTerminal(message).c_str()); }
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "pvrhost: %s\n", textkit::SafeForTerminal(message).c_str());
+}
 
 bool FileExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
 }
 
-// ${XDG_DATA_HOME:-$HOME/.local/share}/pvrhost/userdata/addon_data/<id>, as XBMC keeps one per add-on.
+// ${XDG_DATA_HOME:-$HOME/.local/share}/pvrhost/userdata/addon_data/<id>, as XBMC keeps one per
+// add-on.
 std::string DefaultUserdata(const std::string& addonId) {
   std::string base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
@@ -48,7 +51,8 @@ std::string DefaultUserdata(const std::string& addonId) {
 }
 
 // Thrown for settings the user pointed at that cannot be read.
-std::map<std::string, std::string> UserSettings(const HostOptions& options, const std::string& userdata) {
+std::map<std::string, std::string> UserSettings(const HostOptions& options,
+                                                const std::string& userdata) {
   if (options.settings) return ReadUserSettings(*options.settings);
   const std::string fallback = userdata + "/settings.xml";
   if (FileExists(fallback)) return ReadUserSettings(fallback);
@@ -59,15 +63,18 @@ SettingDeclarations Declarations(const AddonFolder& addon, int verbosity) {
   try {
     return ReadSettingDeclarations(addon.folder + "/resources/settings.xml");
   } catch (const SettingsError& error) {
-    if (verbosity > 0) Complain("ignoring the add-on's settings declarations: " + std::string(error.what()));
+    if (verbosity > 0)
+      Complain("ignoring the add-on's settings declarations: " + std::string(error.what()));
     return {};
   }
 }
 
-std::map<std::string, std::string> Labels(const SettingDeclarations& declarations, const StringTable& strings) {
+std::map<std::string, std::string> Labels(const SettingDeclarations& declarations,
+                                          const StringTable& strings) {
   std::map<std::string, std::string> labels;
   for (const auto& [id, declaration] : declarations) {
-    if (const auto text = strings.find(declaration.label); text != strings.end()) labels[id] = text->second;
+    if (const auto text = strings.find(declaration.label); text != strings.end())
+      labels[id] = text->second;
   }
   return labels;
 }
@@ -84,7 +91,8 @@ int Run(const Invocation& invocation, const CommandRun& run) {
   }
   const std::string userdata = options.userdata.value_or(DefaultUserdata(addon.id));
   const SettingDeclarations declarations = Declarations(addon, options.verbosity);
-  const StringTable strings = ReadPoStrings(addon.folder + "/resources/language/English/strings.po");
+  const StringTable strings =
+      ReadPoStrings(addon.folder + "/resources/language/English/strings.po");
 
   std::map<std::string, std::string> userValues;
   try {
@@ -103,7 +111,8 @@ int Run(const Invocation& invocation, const CommandRun& run) {
   }
   if (!missing.empty()) return kUsage;
 
-  ConsoleHost host(addon.id, options.helpers.value_or(hostkit::HelperBasePath()), options.verbosity, settings, strings);
+  ConsoleHost host(addon.id, options.helpers.value_or(hostkit::HelperBasePath()), options.verbosity,
+                   settings, strings);
   host.SetProperties(userdata, addon.folder);
   SettingsHandover handover(settings, declarations, addon.id, settingsFile, StdinIsTerminal());
   try {
@@ -146,8 +155,8 @@ int RunHost(const std::vector<std::string>& words) {
     if (invocation.command.empty()) throw UsageError("no command given");
     command = FindCommand(invocation.command);
     if (command == nullptr) throw UsageError("unknown command '" + invocation.command + "'");
-    CommandArguments arguments(command->name, command->options, invocation.arguments, std::time(nullptr),
-                               invocation.host);
+    CommandArguments arguments(command->name, command->options, invocation.arguments,
+                               std::time(nullptr), invocation.host);
     if (invocation.host.version) {
       std::cout << VersionText();
       return kDone;
@@ -159,7 +168,8 @@ int RunHost(const std::vector<std::string>& words) {
     run = command->parse(arguments);
   } catch (const UsageError& error) {
     Complain(error.what());
-    std::fprintf(stderr, "Run 'pvrhost %s--help' for usage.\n", command != nullptr ? (command->name + " ").c_str() : "");
+    std::fprintf(stderr, "Run 'pvrhost %s--help' for usage.\n",
+                 command != nullptr ? (command->name + " ").c_str() : "");
     return kUsage;
   }
   try {

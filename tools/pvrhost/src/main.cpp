@@ -4,4 +4,6 @@
 
 #include "host_program.h"
 
-int main(int argc, char** argv) { return pvrhost::RunHost(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return pvrhost::RunHost(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -13,19 +13,23 @@ namespace pvrhost {
 
 // The hidden settings the add-on declares that have no value; asks at the
 // terminal for them when there is one.
-std::vector<std::string> MissingSecrets(SettingsStore& store, const SettingDeclarations& declarations);
+std::vector<std::string> MissingSecrets(SettingsStore& store,
+                                        const SettingDeclarations& declarations);
 
 // What is missing and the ways to give it. `settingsFile` is where the user's
 // settings are read from.
-std::string MissingSecretAdvice(const SettingsStore& store, const std::string& addonId, const std::string& id,
-                                const std::string& settingsFile, bool terminal);
+std::string MissingSecretAdvice(const SettingsStore& store, const std::string& addonId,
+                                const std::string& id, const std::string& settingsFile,
+                                bool terminal);
 
 // "set PVR_X (or PVRHOST_SETTING_X) in the environment, or put <setting .../> in FILE"
-std::string HowToGive(const SettingsStore& store, const std::string& id, const std::string& settingsFile);
+std::string HowToGive(const SettingsStore& store, const std::string& id,
+                      const std::string& settingsFile);
 
 // For an add-on that asked for its settings (NEED_SETTINGS) when nobody is at a
 // terminal: each setting still without a value and how to give it.
 std::string MissingSettingsAdvice(const SettingsStore& store, const std::string& addonId,
-                                  const std::vector<std::string>& ids, const std::string& settingsFile);
+                                  const std::vector<std::string>& ids,
+                                  const std::string& settingsFile);
 
 }  // namespace pvrhost

@@ -22,7 +22,8 @@ XmlElement ReadSettingsXml(const std::string& path) {
 
 SettingType TypeNamed(const std::string& type) {
   if (type == "bool") return SettingType::Bool;
-  if (type == "number" || type == "enum" || type == "labelenum" || type == "integer") return SettingType::Integer;
+  if (type == "number" || type == "enum" || type == "labelenum" || type == "integer")
+    return SettingType::Integer;
   if (type == "slider") return SettingType::Number;
   return SettingType::Text;
 }
@@ -39,11 +40,13 @@ SettingDeclarations ReadSettingDeclarations(const std::string& path) {
     if (!id || id->empty()) continue;  // separators and labels carry no value
     SettingDeclaration declaration;
     declaration.type = TypeNamed(setting->Attribute("type").value_or("text"));
-    declaration.hidden = setting->Attribute("option").value_or("").find("hidden") != std::string::npos;
+    declaration.hidden =
+        setting->Attribute("option").value_or("").find("hidden") != std::string::npos;
     const std::string label = setting->Attribute("label").value_or("");
     char* end = nullptr;
     const long number = std::strtol(label.c_str(), &end, 10);
-    if (!label.empty() && end != nullptr && *end == '\0') declaration.label = static_cast<int>(number);
+    if (!label.empty() && end != nullptr && *end == '\0')
+      declaration.label = static_cast<int>(number);
     declaration.defaultValue = setting->Attribute("default").value_or("");
     declarations[*id] = declaration;
   }

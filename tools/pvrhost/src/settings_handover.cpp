@@ -27,8 +27,8 @@ std::optional<std::string> PromptVisible(const std::string& prompt) {
 
 }  // namespace
 
-SettingsHandover::SettingsHandover(SettingsStore& store, const SettingDeclarations& declarations, std::string addonId,
-                                   std::string settingsFile, bool terminal)
+SettingsHandover::SettingsHandover(SettingsStore& store, const SettingDeclarations& declarations,
+                                   std::string addonId, std::string settingsFile, bool terminal)
     : store_(store),
       declarations_(declarations),
       addonId_(std::move(addonId)),
@@ -39,11 +39,14 @@ void SettingsHandover::Complete() {
   std::vector<std::string> missing;
   for (const auto& [id, declaration] : declarations_) {
     // A hidden one was asked for before the start, a default or the user's empty answer is a value.
-    if (declaration.type != SettingType::Text || declaration.hidden || store_.Given(id) || store_.HasValue(id)) continue;
+    if (declaration.type != SettingType::Text || declaration.hidden || store_.Given(id) ||
+        store_.HasValue(id))
+      continue;
     missing.push_back(id);
   }
   if (missing.empty()) return;
-  if (!terminal_) throw SettingsNeeded(MissingSettingsAdvice(store_, addonId_, missing, settingsFile_));
+  if (!terminal_)
+    throw SettingsNeeded(MissingSettingsAdvice(store_, addonId_, missing, settingsFile_));
   std::fprintf(stderr, "%s asks for its settings.\n", textkit::SafeForTerminal(addonId_).c_str());
   for (const std::string& id : missing) {
     const std::optional<std::string> answer = PromptVisible(store_.Label(id) + ": ");
@@ -52,7 +55,8 @@ void SettingsHandover::Complete() {
   }
 }
 
-void SettingsHandover::ForEach(const std::function<void(const std::string& id, const void* value)>& hand) const {
+void SettingsHandover::ForEach(
+    const std::function<void(const std::string& id, const void* value)>& hand) const {
   for (const auto& entry : declarations_) {
     alignas(alignof(double)) char value[kValueBufferSize] = {};
     if (!store_.Answer(entry.first, value)) continue;

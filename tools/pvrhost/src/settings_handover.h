@@ -25,8 +25,8 @@ class SettingsHandover {
  public:
   // `settingsFile`: where the user's settings are read from, for the advice;
   // `terminal`: whether someone can be asked at the terminal.
-  SettingsHandover(SettingsStore& store, const SettingDeclarations& declarations, std::string addonId,
-                   std::string settingsFile, bool terminal);
+  SettingsHandover(SettingsStore& store, const SettingDeclarations& declarations,
+                   std::string addonId, std::string settingsFile, bool terminal);
 
   // Asks at the terminal for each declared text setting that has no value and was
   // not given; throws SettingsNeeded naming them when there is no terminal.

@@ -37,11 +37,16 @@ SettingsStore::~SettingsStore() {
   WipeAll(prompted_);
 }
 
-void SettingsStore::SetLabels(std::map<std::string, std::string> labels) { labels_ = std::move(labels); }
+void SettingsStore::SetLabels(std::map<std::string, std::string> labels) {
+  labels_ = std::move(labels);
+}
 
 std::string SettingsStore::EnvironmentName(const std::string& prefix, const std::string& id) const {
   std::string name = prefix + "_" + id;
-  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
+  for (char& c : name)
+    c = std::isalnum(static_cast<unsigned char>(c))
+            ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+            : '_';
   return name;
 }
 
@@ -69,7 +74,8 @@ std::optional<std::string> SettingsStore::Lookup(const std::string& id) {
   const bool hidden = declared != declarations_.end() ? declared->second.hidden : id == "password";
   if (!hidden || (value && !value->empty()) || !mayPrompt_) return value;
 
-  std::optional<std::string> answer = PromptHidden(textkit::SafeForTerminal(Label(id) + " for " + addonId_ + ": "));
+  std::optional<std::string> answer =
+      PromptHidden(textkit::SafeForTerminal(Label(id) + " for " + addonId_ + ": "));
   if (!answer) return value;
   prompted_[id] = *answer;
   Wipe(*answer);
@@ -103,7 +109,8 @@ bool SettingsStore::Answer(const std::string& id, void* value) {
   std::optional<std::string> text = Lookup(id);
   if (!text) return false;
   const auto declared = declarations_.find(id);
-  const SettingType type = declared != declarations_.end() ? declared->second.type : SettingType::Text;
+  const SettingType type =
+      declared != declarations_.end() ? declared->second.type : SettingType::Text;
   switch (type) {
     case SettingType::Bool:
       *static_cast<bool*>(value) = *text == "true" || *text == "1";

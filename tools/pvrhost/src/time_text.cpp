@@ -71,7 +71,8 @@ struct Clock {
 
 // HH:MM or HH:MM:SS.
 bool ReadClock(TimeReader& reader, Clock& clock) {
-  if (!reader.Digits(2, clock.hour) || !reader.Take(':') || !reader.Digits(2, clock.minute)) return false;
+  if (!reader.Digits(2, clock.hour) || !reader.Take(':') || !reader.Digits(2, clock.minute))
+    return false;
   clock.second = 0;
   if (reader.Take(':') && !reader.Digits(2, clock.second)) return false;
   return true;
@@ -103,8 +104,9 @@ std::optional<time_t> Refuse(std::string* problem, const std::string& why) {
   return std::nullopt;
 }
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 
 }  // namespace
 
@@ -124,15 +126,18 @@ std::optional<time_t> ParseTime(const std::string& text, time_t now, std::string
   Clock clock;
   std::optional<long> east;
   if (reader.Digits(4, year)) {
-    if (!reader.Take('-') || !reader.Digits(2, month) || !reader.Take('-') || !reader.Digits(2, day)) return std::nullopt;
+    if (!reader.Take('-') || !reader.Digits(2, month) || !reader.Take('-') ||
+        !reader.Digits(2, day))
+      return std::nullopt;
     if (!reader.AtEnd()) {
       if (!reader.Take(' ') && !reader.Take('T')) return std::nullopt;
       if (!ReadClock(reader, clock) || !ReadZone(reader, east)) return std::nullopt;
     }
-    if (month < 1 || month > 12) return Refuse(problem, "there is no month " + std::to_string(month));
+    if (month < 1 || month > 12)
+      return Refuse(problem, "there is no month " + std::to_string(month));
     if (day < 1 || day > DaysInMonth(year, month)) {
-      return Refuse(problem, std::string(kMonthNames[month - 1]) + " " + std::to_string(year) + " has " +
-                                 std::to_string(DaysInMonth(year, month)) + " days");
+      return Refuse(problem, std::string(kMonthNames[month - 1]) + " " + std::to_string(year) +
+                                 " has " + std::to_string(DaysInMonth(year, month)) + " days");
     }
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
@@ -141,7 +146,8 @@ std::optional<time_t> ParseTime(const std::string& text, time_t now, std::string
     return std::nullopt;
   }
   if (!reader.AtEnd()) return std::nullopt;
-  if (clock.hour > 23 || clock.minute > 59 || clock.second > 59) return Refuse(problem, "no such time of day");
+  if (clock.hour > 23 || clock.minute > 59 || clock.second > 59)
+    return Refuse(problem, "no such time of day");
   parts.tm_hour = clock.hour;
   parts.tm_min = clock.minute;
   parts.tm_sec = clock.second;

@@ -13,7 +13,8 @@ namespace pvrhost {
 // ("+01:00", "-0500"), or "HH:MM[:SS]" (today). Local time unless a zone is written.
 // Nothing when the text is none of these or names no real day or time ("2026-02-30",
 // "24:00"); then `problem`, when given, says which.
-std::optional<time_t> ParseTime(const std::string& text, time_t now, std::string* problem = nullptr);
+std::optional<time_t> ParseTime(const std::string& text, time_t now,
+                                std::string* problem = nullptr);
 
 std::string FormatLocal(time_t t, const char* format);
 time_t StartOfLocalDay(time_t t);

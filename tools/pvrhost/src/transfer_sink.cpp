@@ -32,7 +32,8 @@ Programme CopyProgramme(const EPG_TAG& tag) {
   return p;
 }
 
-TransferSink::TransferSink(SinkRegistry& registry) : registry_(registry), handle_{nullptr, this, 0} {
+TransferSink::TransferSink(SinkRegistry& registry)
+    : registry_(registry), handle_{nullptr, this, 0} {
   std::lock_guard<std::mutex> lock(registry_.mutex_);
   registry_.live_.insert(this);
 }

@@ -13,7 +13,8 @@ using pvrhost::CommandArguments;
 using pvrhost::HostOptions;
 using pvrhost::OptionSpec;
 
-const std::vector<OptionSpec> kGuideOptions = {{"--from", true}, {"--hours", true}, {"--radio", false}};
+const std::vector<OptionSpec> kGuideOptions = {
+    {"--from", true}, {"--hours", true}, {"--radio", false}};
 
 struct ArgumentsCase {
   std::vector<std::string> words;  // after the command
@@ -28,7 +29,8 @@ TEST(CommandLineTest, CommandOptionsHostOptionsAndPositionalsInAnyOrder) {
   const ArgumentsCase cases[] = {
       {{"101", "--from", "now"}, "now", false, {"101"}, 0, false},
       {{"--from=now", "101"}, "now", false, {"101"}, 0, false},
-      {{"--from", "a", "--from", "b", "101"}, "b", false, {"101"}, 0, false},  // the last one counts
+      {{"--from", "a", "--from", "b", "101"}, "b", false, {"101"}, 0, false},  // the last one
+                                                                               // counts
       {{"--json", "101", "-v"}, std::nullopt, false, {"101"}, 3, true},
       {{"--verbose", "101"}, std::nullopt, false, {"101"}, 3, false},  // 101 is no level
       {{"--verbose", "2", "101"}, std::nullopt, false, {"101"}, 2, false},
@@ -46,7 +48,8 @@ TEST(CommandLineTest, CommandOptionsHostOptionsAndPositionalsInAnyOrder) {
     EXPECT_EQ(c.from, arguments.Value("--from"));
     EXPECT_EQ(c.radio, arguments.Flag("--radio"));
     std::vector<std::string> positionals;
-    for (std::size_t i = 0; i < c.positionals.size(); ++i) positionals.push_back(arguments.Positional("a word"));
+    for (std::size_t i = 0; i < c.positionals.size(); ++i)
+      positionals.push_back(arguments.Positional("a word"));
     EXPECT_EQ(c.positionals, positionals);
     EXPECT_NO_THROW(arguments.Finish());
     EXPECT_EQ(c.verbosity, host.verbosity);

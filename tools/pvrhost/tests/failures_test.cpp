@@ -30,8 +30,9 @@ struct Line {
     if (matches) ++next;
   }
   if (next == lines.size()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no line '" << lines[next].start << "...' holding '" << lines[next].holds
-                                       << "' in order in:\n" << text;
+  return ::testing::AssertionFailure() << "no line '" << lines[next].start << "...' holding '"
+                                       << lines[next].holds << "' in order in:\n"
+                                       << text;
 }
 
 enum class Service { Answering, Unreachable, Stalled };
@@ -47,7 +48,8 @@ struct StartFailureCase {
 
 void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
 
-class PvrhostStartFailureTest : public PvrhostTest, public ::testing::WithParamInterface<StartFailureCase> {};
+class PvrhostStartFailureTest : public PvrhostTest,
+                                public ::testing::WithParamInterface<StartFailureCase> {};
 
 TEST_P(PvrhostStartFailureTest, SaysWhyAndStopsThere) {
   const StartFailureCase& c = GetParam();
@@ -72,9 +74,11 @@ TEST_P(PvrhostStartFailureTest, SaysWhyAndStopsThere) {
   const auto lines = Lines(result.err);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(c.stderrLines.back().start, lines.back().substr(0, c.stderrLines.back().start.size()))
-      << "the host's message comes last:\n" << result.err;
+      << "the host's message comes last:\n"
+      << result.err;
   if (!c.addonStarted) {
-    for (const std::string& line : lines) EXPECT_NE(0u, line.rfind("pvr.dunelo", 0)) << "the add-on never ran: " << line;
+    for (const std::string& line : lines)
+      EXPECT_NE(0u, line.rfind("pvr.dunelo", 0)) << "the add-on never ran: " << line;
     EXPECT_EQ(loginsBefore, service_->CountRequests("login"));
   }
 }
@@ -84,24 +88,49 @@ const Line kNotStarted{kDidNotStart, ""};
 INSTANTIATE_TEST_SUITE_P(
     Causes, PvrhostStartFailureTest,
     ::testing::Values(
-        StartFailureCase{"WrongPassword", {{"DUNELO_PASSWORD", "wrong"}}, Service::Answering, 1,
-                         {{"pvr.dunelo: ", "The service refused the login: Wrong login or password (error code 12)"},
-                          {kFailedLogin, ""}, kNotStarted},
-                         true},
-        StartFailureCase{"UnreachableService", {}, Service::Unreachable, 1,
-                         {{"pvr.dunelo: Cannot reach the service at api.dunelo.tv", ""}, kNotStarted}, true},
-        StartFailureCase{"StalledService", {}, Service::Stalled, 1,
-                         {{"pvr.dunelo: ", "stopped answering"}, kNotStarted}, true},
-        StartFailureCase{"NoLogin", {{"DUNELO_LOGIN", std::nullopt}}, Service::Answering, 1,
-                         {{"pvr.dunelo: ", "The login failed: no login is set"}, kNotStarted}, true},
         StartFailureCase{
-            "NoPassword", {{"DUNELO_PASSWORD", std::nullopt}}, Service::Answering, 2,
-            {{"pvrhost: no password is set for pvr.dunelo, and there is no terminal to ask for it at: set "
-              "DUNELO_PASSWORD (or PVRHOST_SETTING_PASSWORD) in the environment, or put <setting id=\"password\" "
-              "value=\"...\"/> in ",
-              "/pvrhost/userdata/addon_data/pvr.dunelo/settings.xml"}},
-            false}),
-    [](const ::testing::TestParamInfo<StartFailureCase>& info) { return std::string(info.param.name); });
+            "WrongPassword",
+            {{"DUNELO_PASSWORD", "wrong"}},
+            Service::Answering,
+            1,
+            {{"pvr.dunelo: ",
+              "The service refused the login: Wrong login or password (error code 12)"},
+             {kFailedLogin, ""},
+             kNotStarted},
+            true},
+        StartFailureCase{
+            "UnreachableService",
+            {},
+            Service::Unreachable,
+            1,
+            {{"pvr.dunelo: Cannot reach the service at api.dunelo.tv", ""}, kNotStarted},
+            true},
+        StartFailureCase{"StalledService",
+                         {},
+                         Service::Stalled,
+                         1,
+                         {{"pvr.dunelo: ", "stopped answering"}, kNotStarted},
+                         true},
+        StartFailureCase{"NoLogin",
+                         {{"DUNELO_LOGIN", std::nullopt}},
+                         Service::Answering,
+                         1,
+                         {{"pvr.dunelo: ", "The login failed: no login is set"}, kNotStarted},
+                         true},
+        StartFailureCase{"NoPassword",
+                         {{"DUNELO_PASSWORD", std::nullopt}},
+                         Service::Answering,
+                         2,
+                         {{"pvrhost: no password is set for pvr.dunelo, and there is no terminal "
+                           "to ask for it at: set "
+                           "DUNELO_PASSWORD (or PVRHOST_SETTING_PASSWORD) in the environment, or "
+                           "put <setting id=\"password\" "
+                           "value=\"...\"/> in ",
+                           "/pvrhost/userdata/addon_data/pvr.dunelo/settings.xml"}},
+                         false}),
+    [](const ::testing::TestParamInfo<StartFailureCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // An entry point that answers an error: exit 3, the call named after the user's words.
 struct CallFailureCase {
@@ -113,7 +142,8 @@ struct CallFailureCase {
 
 void PrintTo(const CallFailureCase& c, std::ostream* out) { *out << c.name; }
 
-class PvrhostCallFailureTest : public PvrhostTest, public ::testing::WithParamInterface<CallFailureCase> {};
+class PvrhostCallFailureTest : public PvrhostTest,
+                               public ::testing::WithParamInterface<CallFailureCase> {};
 
 TEST_P(PvrhostCallFailureTest, NamesTheCall) {
   const CallFailureCase& c = GetParam();
@@ -138,27 +168,41 @@ TEST_P(PvrhostCallFailureTest, NamesTheCall) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, PvrhostCallFailureTest,
     ::testing::Values(
-        CallFailureCase{"Channels", "channel_list", {"url", "101"},
-                        {"pvrhost: the add-on could not list the TV channels (GetChannels answered SERVER_ERROR (-3))"}},
-        CallFailureCase{"Groups", "channel_list", {"groups"},
+        CallFailureCase{"Channels",
+                        "channel_list",
+                        {"url", "101"},
+                        {"pvrhost: the add-on could not list the TV channels (GetChannels answered "
+                         "SERVER_ERROR (-3))"}},
+        CallFailureCase{"Groups",
+                        "channel_list",
+                        {"groups"},
                         {"pvrhost: the add-on could not list the TV channel groups "
                          "(GetChannelGroups answered SERVER_ERROR (-3))"}},
-        CallFailureCase{"Guide", "epg", {"guide", "101", "--from", "2013-03-15 12:00", "--hours", "3"},
-                        {"pvrhost: the add-on could not fetch the guide of channel 101, Dunelo News",
-                         " (GetEPGForChannel answered SERVER_ERROR (-3))"}},
-        CallFailureCase{"StreamUrl", "get_url", {"url", "101"},
+        CallFailureCase{
+            "Guide",
+            "epg",
+            {"guide", "101", "--from", "2013-03-15 12:00", "--hours", "3"},
+            {"pvrhost: the add-on could not fetch the guide of channel 101, Dunelo News",
+             " (GetEPGForChannel answered SERVER_ERROR (-3))"}},
+        CallFailureCase{"StreamUrl",
+                        "get_url",
+                        {"url", "101"},
                         {"pvrhost: the add-on gave no stream for channel 101, Dunelo News",
                          " (GetLiveStreamURL answered no URL)"}}),
-    [](const ::testing::TestParamInfo<CallFailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CallFailureCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // The emulator's own guide for some channels, a server error for the others.
-emulator::Answer GuideOrFailure(const emulator::RecordedRequest& request, const std::set<int>& failing) {
+emulator::Answer GuideOrFailure(const emulator::RecordedRequest& request,
+                                const std::set<int>& failing) {
   const auto cid = request.params.find("cid");
   const auto day = request.params.find("day");
   const int id = cid != request.params.end() ? std::atoi(cid->second.c_str()) : 0;
   if (failing.count(id) > 0) return {500, "<html>Internal Server Error</html>", "text/html", {}};
   Json::Value list(Json::arrayValue);
-  const auto number = day != request.params.end() ? emulator::ParseDayCode(day->second) : std::nullopt;
+  const auto number =
+      day != request.params.end() ? emulator::ParseDayCode(day->second) : std::nullopt;
   if (number) {
     for (const auto& p : emulator::GuideForDate(id, *number * emulator::kSecondsPerDay)) {
       Json::Value entry;
@@ -181,12 +225,15 @@ TEST_F(PvrhostTest, GridShowsTheOtherChannelsAndNamesTheFailedOnes) {
   }
   ASSERT_GE(news.size(), 4u);
   const std::set<int> failing = {news[1].id, news[3].id};
-  service_->SetHandler("epg", [failing](const emulator::RecordedRequest& r) { return GuideOrFailure(r, failing); });
-  const std::string named = "pvrhost: the add-on could not fetch the guide of 2 of " + std::to_string(news.size()) +
+  service_->SetHandler(
+      "epg", [failing](const emulator::RecordedRequest& r) { return GuideOrFailure(r, failing); });
+  const std::string named = "pvrhost: the add-on could not fetch the guide of 2 of " +
+                            std::to_string(news.size()) +
                             " channels: " + std::to_string(news[1].id) + " " + news[1].name + "; " +
                             std::to_string(news[3].id) + " " + news[3].name +
                             " (GetEPGForChannel answered SERVER_ERROR (-3))";
-  const std::vector<std::string> window = {"grid", "--from", "2013-03-15 12:00", "--group", "News", "--width", "100"};
+  const std::vector<std::string> window = {
+      "grid", "--from", "2013-03-15 12:00", "--group", "News", "--width", "100"};
 
   for (const bool json : {false, true}) {
     std::vector<std::string> arguments = window;
@@ -229,13 +276,17 @@ TEST_F(PvrhostTest, VerbosityAddsTheLowerLevels) {
       {{"info"}, {}, {"[info]", "[debug]"}},
       {{"--verbose", "1", "info"}, {}, {"[info]", "[debug]"}},
       {{"--verbose", "2", "info"}, {"pvrhost [info]: loaded "}, {"[debug]"}},
-      {{"--verbose", "info"}, {"pvrhost [info]: loaded ", "pvrhost [debug]: setting 'password' answered"}, {}},
+      {{"--verbose", "info"},
+       {"pvrhost [info]: loaded ", "pvrhost [debug]: setting 'password' answered"},
+       {}},
   };
   for (const VerbosityCase& c : cases) {
     const ProcessResult result = Pvrhost(c.arguments);
     EXPECT_EQ(0, result.status) << result.err;
-    for (const std::string& text : c.shown) EXPECT_NE(std::string::npos, result.err.find(text)) << result.err;
-    for (const std::string& text : c.hidden) EXPECT_EQ(std::string::npos, result.err.find(text)) << result.err;
+    for (const std::string& text : c.shown)
+      EXPECT_NE(std::string::npos, result.err.find(text)) << result.err;
+    for (const std::string& text : c.hidden)
+      EXPECT_EQ(std::string::npos, result.err.find(text)) << result.err;
   }
 }
 

@@ -31,7 +31,8 @@ TEST(GuideGridTest, EveryLineIsExactlyTheWidthAndBoxesStartUnderTheirTime) {
   tzset();
   const std::vector<pvrhost::GridRow> rows = {
       {"\xE6\x9D\xB1\xE4\xBA\xAC MX News",  // 東京 MX News
-       {Show("Before", kFrom - 1800, kFrom + 1800), Show("\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9", kFrom + 1800, kFrom + 3600),
+       {Show("Before", kFrom - 1800, kFrom + 1800),
+        Show("\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9", kFrom + 1800, kFrom + 3600),
         Show("Thirteen", kFrom + 3600, kFrom + 9000)}},
       {"Quiet", {}},
       {"Failed", {Show("Never shown", kFrom, kFrom + 3600)}, true},
@@ -47,7 +48,8 @@ TEST(GuideGridTest, EveryLineIsExactlyTheWidthAndBoxesStartUnderTheirTime) {
       const std::string& row = lines[2];
       const std::size_t thirteen = row.find("Thirteen");
       ASSERT_NE(std::string::npos, thirteen) << row;
-      EXPECT_EQ(label, textkit::DisplayWidth(row.substr(0, thirteen)) - 1) << lines[0] << "\n" << row;
+      EXPECT_EQ(label, textkit::DisplayWidth(row.substr(0, thirteen)) - 1) << lines[0] << "\n"
+                                                                           << row;
       EXPECT_NE(std::string::npos, lines[3].find("no programmes")) << lines[3];
       // A failed guide says so rather than passing for an empty one.
       EXPECT_NE(std::string::npos, lines[4].find("no guide: the add-on failed")) << lines[4];

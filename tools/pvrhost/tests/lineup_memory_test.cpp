@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "testkit/child_process.h"
 #include "emulator/lineup.h"
+#include "testkit/child_process.h"
 
 extern char** environ;
 
@@ -36,8 +36,9 @@ class EmulatorProcess {
   EmulatorProcess() {
     portFile_ = fs::temp_directory_path() / ("pvrhost-lineup-port-" + std::to_string(getpid()));
     fs::remove(portFile_);
-    std::vector<std::string> words = {PVRHOST_EMULATOR, "--lineup",    "large", "--channels", std::to_string(kChannels),
-                                      "--port-file",    portFile_.string()};
+    std::vector<std::string> words = {
+        PVRHOST_EMULATOR,          "--lineup",    "large",           "--channels",
+        std::to_string(kChannels), "--port-file", portFile_.string()};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -56,7 +57,8 @@ class EmulatorProcess {
 
   // The port it listens on, once it does; nothing when it does not within 30 s.
   std::optional<int> Port() const {
-    for (auto deadline = std::chrono::steady_clock::now() + 30s; pid_ > 0 && std::chrono::steady_clock::now() < deadline;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         pid_ > 0 && std::chrono::steady_clock::now() < deadline;
          std::this_thread::sleep_for(20ms)) {
       std::ifstream in(portFile_);
       int port = 0;
@@ -91,13 +93,15 @@ TEST(LineupMemoryTest, ChannelsOfFiftyThousandTakeAtMostTwiceTheAddonsOwnMemory)
   ASSERT_EQ(0, alone.status) << alone.err;
   std::vector<testkit::ProcessResult> runs;
   for (const bool json : {false, true}) {
-    std::vector<std::string> arguments = {PVRHOST_PROGRAM, "--addon", PVRHOST_ADDON_LIBRARY, "channels"};
+    std::vector<std::string> arguments = {PVRHOST_PROGRAM, "--addon", PVRHOST_ADDON_LIBRARY,
+                                          "channels"};
     if (json) arguments.push_back("--json");
     runs.push_back(testkit::RunProgram(arguments, environment));
   }
 
   std::size_t tv = 0;
-  for (const emulator::Channel& channel : emulator::DistinctChannels(emulator::LargeLineup(kChannels))) {
+  for (const emulator::Channel& channel :
+       emulator::DistinctChannels(emulator::LargeLineup(kChannels))) {
     tv += channel.isVideo;
   }
   for (const bool json : {false, true}) {
@@ -108,7 +112,8 @@ TEST(LineupMemoryTest, ChannelsOfFiftyThousandTakeAtMostTwiceTheAddonsOwnMemory)
     for (const char c : host.out) lines += c == '\n';
     EXPECT_EQ(tv + (json ? 0 : 1), lines) << form;
     EXPECT_LE(host.peakKilobytes, 2 * alone.peakKilobytes)
-        << form << ": pvrhost " << host.peakKilobytes << " KiB, the add-on alone " << alone.peakKilobytes << " KiB";
+        << form << ": pvrhost " << host.peakKilobytes << " KiB, the add-on alone "
+        << alone.peakKilobytes << " KiB";
     std::printf("%s: pvrhost's peak %ld KiB, the add-on alone %ld KiB\n", form, host.peakKilobytes,
                 alone.peakKilobytes);
   }

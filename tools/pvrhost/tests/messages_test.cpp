@@ -19,9 +19,11 @@ PVR_CHANNEL Channel(unsigned int id, const char* name) {
   return channel;
 }
 
-std::vector<pvrhost::FailedGuide> Failed(std::size_t count, PVR_ERROR error = PVR_ERROR_SERVER_ERROR) {
+std::vector<pvrhost::FailedGuide> Failed(std::size_t count,
+                                         PVR_ERROR error = PVR_ERROR_SERVER_ERROR) {
   std::vector<pvrhost::FailedGuide> failed;
-  for (std::size_t i = 0; i < count; ++i) failed.push_back({Channel(static_cast<unsigned int>(101 + i), "TV"), error});
+  for (std::size_t i = 0; i < count; ++i)
+    failed.push_back({Channel(static_cast<unsigned int>(101 + i), "TV"), error});
   return failed;
 }
 
@@ -36,19 +38,31 @@ TEST(GuideFailuresTest, NameTheChannelsAndWhatTheAddonAnswered) {
   const std::string answered = " (GetEPGForChannel answered SERVER_ERROR (-3))";
   auto twelve = Failed(12);
   const GuideFailureCase cases[] = {
-      {"the only channel", {{Channel(101, "Das Erste"), PVR_ERROR_SERVER_ERROR}}, 1,
+      {"the only channel",
+       {{Channel(101, "Das Erste"), PVR_ERROR_SERVER_ERROR}},
+       1,
        "the add-on could not fetch the guide of channel 101, Das Erste" + answered},
-      {"some", {{Channel(101, "Das Erste"), PVR_ERROR_SERVER_ERROR}, {Channel(205, "Arte"), PVR_ERROR_SERVER_ERROR}}, 5,
-       "the add-on could not fetch the guide of 2 of 5 channels: 101 Das Erste; 205 Arte" + answered},
-      {"different answers", {{Channel(1, "A"), PVR_ERROR_SERVER_ERROR}, {Channel(2, "B"), PVR_ERROR_FAILED}}, 3,
+      {"some",
+       {{Channel(101, "Das Erste"), PVR_ERROR_SERVER_ERROR},
+        {Channel(205, "Arte"), PVR_ERROR_SERVER_ERROR}},
+       5,
+       "the add-on could not fetch the guide of 2 of 5 channels: 101 Das Erste; 205 Arte" +
+           answered},
+      {"different answers",
+       {{Channel(1, "A"), PVR_ERROR_SERVER_ERROR}, {Channel(2, "B"), PVR_ERROR_FAILED}},
+       3,
        "the add-on could not fetch the guide of 2 of 3 channels: 1 A; 2 B "
        "(GetEPGForChannel answered FAILED (-9) for 1, SERVER_ERROR (-3) for 1)"},
-      {"all", Failed(3), 3, "the add-on could not fetch the guide of any of the 3 channels" + answered},
+      {"all", Failed(3), 3,
+       "the add-on could not fetch the guide of any of the 3 channels" + answered},
       {"many", twelve, 20,
-       "the add-on could not fetch the guide of 12 of 20 channels: 101 TV; 102 TV; 103 TV; 104 TV; 105 TV; 106 TV; "
-       "107 TV; 108 TV; 109 TV; 110 TV; and 2 more" + answered},
+       "the add-on could not fetch the guide of 12 of 20 channels: 101 TV; 102 TV; 103 TV; 104 TV; "
+       "105 TV; 106 TV; "
+       "107 TV; 108 TV; 109 TV; 110 TV; and 2 more" +
+           answered},
   };
-  for (const GuideFailureCase& c : cases) EXPECT_EQ(c.message, pvrhost::GuideFailures(c.failed, c.total)) << c.name;
+  for (const GuideFailureCase& c : cases)
+    EXPECT_EQ(c.message, pvrhost::GuideFailures(c.failed, c.total)) << c.name;
 }
 
 TEST(AbiTextTest, GivesTheNameAndTheNumber) {
@@ -81,16 +95,21 @@ TEST(MissingSecretsTest, AnEmptyPasswordCountsAsNone) {
     if (c.file) values["password"] = *c.file;
     pvrhost::SettingsStore store("pvr.dunelo", declarations, values, false);
     const auto missing = pvrhost::MissingSecrets(store, declarations);
-    EXPECT_EQ(c.missing ? std::vector<std::string>{"password"} : std::vector<std::string>{}, missing) << c.name;
+    EXPECT_EQ(c.missing ? std::vector<std::string>{"password"} : std::vector<std::string>{},
+              missing)
+        << c.name;
     unsetenv("DUNELO_PASSWORD");
   }
 
   pvrhost::SettingsStore store("pvr.dunelo", declarations, {}, false);
   store.SetLabels({{"password", "Password"}});
-  EXPECT_EQ("no password is set for pvr.dunelo, and there is no terminal to ask for it at: set DUNELO_PASSWORD "
-            "(or PVRHOST_SETTING_PASSWORD) in the environment, or put <setting id=\"password\" value=\"...\"/> in "
-            "/u/settings.xml",
-            pvrhost::MissingSecretAdvice(store, "pvr.dunelo", "password", "/u/settings.xml", false));
+  EXPECT_EQ(
+      "no password is set for pvr.dunelo, and there is no terminal to ask for it at: set "
+      "DUNELO_PASSWORD "
+      "(or PVRHOST_SETTING_PASSWORD) in the environment, or put <setting id=\"password\" "
+      "value=\"...\"/> in "
+      "/u/settings.xml",
+      pvrhost::MissingSecretAdvice(store, "pvr.dunelo", "password", "/u/settings.xml", false));
 }
 
 }  // namespace

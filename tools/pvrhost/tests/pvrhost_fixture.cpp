@@ -28,7 +28,8 @@ std::vector<Json::Value> JsonLines(const std::string& text) {
   for (const std::string& line : Lines(text)) {
     Json::Value record;
     std::string error;
-    EXPECT_TRUE(reader->parse(line.data(), line.data() + line.size(), &record, &error)) << line << ": " << error;
+    EXPECT_TRUE(reader->parse(line.data(), line.data() + line.size(), &record, &error))
+        << line << ": " << error;
     EXPECT_TRUE(record.isObject()) << line;
     records.push_back(record);
   }

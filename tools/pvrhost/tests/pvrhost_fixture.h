@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "testkit/child_process.h"
 #include "emulator/service_emulator.h"
+#include "testkit/child_process.h"
 
 namespace pvrhosttest {
 
@@ -27,9 +27,11 @@ using Environment = std::map<std::string, std::optional<std::string>>;
 inline constexpr int64_t kToday = 1363348800;
 inline const std::string kSecretLogin = "tester";
 inline const std::string kSecret = "Zq8-unique-Secret#71";
-inline const std::string kFailedLogin = "pvr.dunelo [error notification]: Login to Dunelo.TV failed.";
+inline const std::string kFailedLogin =
+    "pvr.dunelo [error notification]: Login to Dunelo.TV failed.";
 inline const std::string kDidNotStart =
-    "pvrhost: the add-on did not start: Login to Dunelo.TV failed. (ADDON_Create answered PERMANENT_FAILURE (6))";
+    "pvrhost: the add-on did not start: Login to Dunelo.TV failed. (ADDON_Create answered "
+    "PERMANENT_FAILURE (6))";
 
 std::vector<std::string> Lines(const std::string& text);
 std::vector<Json::Value> JsonLines(const std::string& text);

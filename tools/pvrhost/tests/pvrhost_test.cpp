@@ -20,7 +20,8 @@ TEST_F(PvrhostTest, InfoTellsApiVersionsBackendAndCapabilities) {
   const ProcessResult text = Pvrhost({"info"});
   ASSERT_EQ(0, text.status) << text.err;
   EXPECT_NE(std::string::npos, text.out.find("1.6.0 (minimum 1.6.0; host 1.6.0)")) << text.out;
-  EXPECT_NE(std::string::npos, text.out.find(std::string("Dunelo.TV ") + PVRHOST_PROJECT_VERSION)) << text.out;
+  EXPECT_NE(std::string::npos, text.out.find(std::string("Dunelo.TV ") + PVRHOST_PROJECT_VERSION))
+      << text.out;
 
   const ProcessResult json = Pvrhost({"--json", "info"});
   ASSERT_EQ(0, json.status) << json.err;
@@ -36,8 +37,9 @@ TEST_F(PvrhostTest, InfoTellsApiVersionsBackendAndCapabilities) {
 
 TEST_F(PvrhostTest, ChannelsAsJsonAreTheWholeLineupWithTheirGroups) {
   for (const bool radio : {false, true}) {
-    const ProcessResult result = Pvrhost(radio ? std::vector<std::string>{"channels", "--radio", "--json"}
-                                               : std::vector<std::string>{"--json", "channels"});
+    const ProcessResult result =
+        Pvrhost(radio ? std::vector<std::string>{"channels", "--radio", "--json"}
+                      : std::vector<std::string>{"--json", "channels"});
     ASSERT_EQ(0, result.status) << result.err;
     const auto records = JsonLines(result.out);
     const auto listings = Listings(!radio);
@@ -73,7 +75,8 @@ TEST_F(PvrhostTest, GroupsCountTheirMembersAndMembersListThem) {
   const ProcessResult groups = Pvrhost({"groups", "--json"});
   ASSERT_EQ(0, groups.status) << groups.err;
   std::map<std::string, std::size_t> counted;
-  for (const auto& record : JsonLines(groups.out)) counted[record["name"].asString()] = record["members"].asUInt();
+  for (const auto& record : JsonLines(groups.out))
+    counted[record["name"].asString()] = record["members"].asUInt();
   std::map<std::string, std::size_t> expected;
   for (const auto& group : Lineup().groups) expected[group.name] = group.channels.size();
   EXPECT_EQ(expected, counted);
@@ -101,8 +104,8 @@ TEST_F(PvrhostTest, UrlIsThePlayableStreamAddress) {
 
 struct ZoneCase {
   const char* tz;
-  const char* from;   // 12:00 UTC in that zone
-  int64_t offset;     // seconds east of UTC
+  const char* from;  // 12:00 UTC in that zone
+  int64_t offset;    // seconds east of UTC
 };
 
 void PrintTo(const ZoneCase& zone, std::ostream* out) { *out << zone.tz << " from " << zone.from; }
@@ -112,7 +115,8 @@ class PvrhostGuideTest : public PvrhostTest, public ::testing::WithParamInterfac
 TEST_P(PvrhostGuideTest, ShowsTheEmulatorsProgrammesInLocalTime) {
   const ZoneCase zone = GetParam();
   const Environment tz = {{"TZ", zone.tz}};
-  const ProcessResult json = Pvrhost({"guide", "101", "--from", zone.from, "--hours", "6", "--json"}, tz);
+  const ProcessResult json =
+      Pvrhost({"guide", "101", "--from", zone.from, "--hours", "6", "--json"}, tz);
   ASSERT_EQ(0, json.status) << json.err;
   const auto records = JsonLines(json.out);
   ASSERT_FALSE(records.empty());
@@ -145,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, PvrhostGuideTest,
                                            ZoneCase{"XYZ-2", "2013-03-15 14:00", 7200},
                                            ZoneCase{"UTC0", "1363348800", 0}),
                          [](const ::testing::TestParamInfo<ZoneCase>& info) {
-                           return std::string(info.index == 1 ? "Utc2" : "Utc") + (info.index == 2 ? "Epoch" : "Date");
+                           return std::string(info.index == 1 ? "Utc2" : "Utc") +
+                                  (info.index == 2 ? "Epoch" : "Date");
                          });
 
 struct GridCase {
@@ -159,7 +164,8 @@ class PvrhostGridTest : public PvrhostTest, public ::testing::WithParamInterface
 
 TEST_P(PvrhostGridTest, FitsTheWidthInDisplayColumns) {
   const GridCase grid = GetParam();
-  std::vector<std::string> arguments = {"grid", "--from", "2013-03-15 12:00", "--width", std::to_string(grid.width)};
+  std::vector<std::string> arguments = {"grid", "--from", "2013-03-15 12:00", "--width",
+                                        std::to_string(grid.width)};
   if (*grid.group != '\0') arguments.insert(arguments.end(), {"--group", grid.group});
   const ProcessResult result = Pvrhost(arguments);
   ASSERT_EQ(0, result.status) << result.err;
@@ -179,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, PvrhostGridTest,
                          ::testing::Values(GridCase{60, ""}, GridCase{32, "International"},
                                            GridCase{117, "International"}),
                          [](const ::testing::TestParamInfo<GridCase>& info) {
-                           return "Width" + std::to_string(info.param.width) + (*info.param.group ? "OneGroup" : "All");
+                           return "Width" + std::to_string(info.param.width) +
+                                  (*info.param.group ? "OneGroup" : "All");
                          });
 
 struct ExitCase {
@@ -187,7 +194,7 @@ struct ExitCase {
   std::vector<std::string> arguments;
   Environment environment;
   int status;
-  bool onStdout;         // where `message` must appear
+  bool onStdout;  // where `message` must appear
   std::string message;
 };
 
@@ -199,30 +206,53 @@ TEST_P(PvrhostExitTest, NamesTheCause) {
   const ExitCase& c = GetParam();
   const ProcessResult result = Pvrhost(c.arguments, c.environment);
   EXPECT_EQ(c.status, result.status) << result.out << result.err;
-  EXPECT_NE(std::string::npos, (c.onStdout ? result.out : result.err).find(c.message)) << result.out << result.err;
+  EXPECT_NE(std::string::npos, (c.onStdout ? result.out : result.err).find(c.message))
+      << result.out << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PvrhostExitTest,
     ::testing::Values(
-        ExitCase{"MissingLibrary", {"--addon", "/nonexistent/XBMC_Dunelo.pvr", "info"}, {}, 1, false,
+        ExitCase{"MissingLibrary",
+                 {"--addon", "/nonexistent/XBMC_Dunelo.pvr", "info"},
+                 {},
+                 1,
+                 false,
                  "pvrhost: cannot load add-on /nonexistent/XBMC_Dunelo.pvr: "},
-        ExitCase{"OutdatedHelpers", {"--helpers", PVRHOST_BROKEN_HELPERS, "info"}, {}, 1, false,
-                 std::string("pvrhost: the add-on did not start: it could not use the helper libraries in ") +
-                     PVRHOST_BROKEN_HELPERS},
-        ExitCase{"LibraryFile", {"--addon", PVRHOST_ADDON_LIBRARY, "info"}, {}, 0, true, "Dunelo.TV"},
+        ExitCase{
+            "OutdatedHelpers",
+            {"--helpers", PVRHOST_BROKEN_HELPERS, "info"},
+            {},
+            1,
+            false,
+            std::string(
+                "pvrhost: the add-on did not start: it could not use the helper libraries in ") +
+                PVRHOST_BROKEN_HELPERS},
+        ExitCase{
+            "LibraryFile", {"--addon", PVRHOST_ADDON_LIBRARY, "info"}, {}, 0, true, "Dunelo.TV"},
         ExitCase{"UnknownCommand", {"frobnicate"}, {}, 2, false, "unknown command 'frobnicate'"},
         ExitCase{"UnknownHostOption", {"--frob", "info"}, {}, 2, false, "unknown option '--frob'"},
-        ExitCase{"UnknownCommandOption", {"channels", "--tv"}, {}, 2, false, "unknown option '--tv'"},
+        ExitCase{
+            "UnknownCommandOption", {"channels", "--tv"}, {}, 2, false, "unknown option '--tv'"},
         ExitCase{"MissingChannel", {"url"}, {}, 2, false, "url needs a CHANNEL id"},
         ExitCase{"BadTime", {"guide", "101", "--from", "teatime"}, {}, 2, false, "--from needs"},
-        ExitCase{"BadVerbosity", {"--verbose", "7", "info"}, {}, 2, false, "--verbose needs a number from 0 to 3"},
+        ExitCase{"BadVerbosity",
+                 {"--verbose", "7", "info"},
+                 {},
+                 2,
+                 false,
+                 "--verbose needs a number from 0 to 3"},
         ExitCase{"VerboseBeforeAChannel", {"url", "--verbose", "101"}, {}, 0, true, "http"},
         ExitCase{"NoCommand", {}, {}, 2, false, "no command given"},
         ExitCase{"CommandHelp", {"grid", "--help"}, {}, 0, true, "usage: pvrhost [OPTIONS] grid"},
         ExitCase{"HostHelp", {"--help"}, {}, 0, true, "Exit status:"},
         ExitCase{"UnknownChannel", {"url", "999999"}, {}, 3, false, "no channel with id 999999"},
-        ExitCase{"UnknownGroup", {"members", "Nowhere"}, {}, 3, false, "no channel group named 'Nowhere'"}),
+        ExitCase{"UnknownGroup",
+                 {"members", "Nowhere"},
+                 {},
+                 3,
+                 false,
+                 "no channel group named 'Nowhere'"}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PvrhostTest, NeitherThePasswordNorASessionIdAppearsInAnyOutput) {
@@ -247,10 +277,12 @@ TEST_F(PvrhostTest, NeitherThePasswordNorASessionIdAppearsInAnyOutput) {
   std::set<std::string> sessionIds;
   for (const auto& request : service_->Requests()) {
     const auto equals = request.cookieHeader.find('=');
-    if (request.hasCookieHeader && equals != std::string::npos) sessionIds.insert(request.cookieHeader.substr(equals + 1));
+    if (request.hasCookieHeader && equals != std::string::npos)
+      sessionIds.insert(request.cookieHeader.substr(equals + 1));
   }
   ASSERT_GT(sessionIds.size(), commands.size());  // one per run, and the re-login's
-  for (const std::string& sid : sessionIds) EXPECT_EQ(std::string::npos, printed.find(sid)) << "a session id";
+  for (const std::string& sid : sessionIds)
+    EXPECT_EQ(std::string::npos, printed.find(sid)) << "a session id";
   // The same password for an account it does not belong to: refused, and still not shown.
   const ProcessResult refused = Pvrhost({"--verbose", "3", "info"}, {{"DUNELO_PASSWORD", kSecret}});
   EXPECT_EQ(1, refused.status);
@@ -261,9 +293,9 @@ TEST_F(PvrhostTest, NeitherThePasswordNorASessionIdAppearsInAnyOutput) {
 TEST_F(PvrhostTest, SettingsFileSuppliesTheAccount) {
   const fs::path userdata = Home() / "userdata-with-settings";
   fs::create_directories(userdata);
-  std::ofstream(userdata / "settings.xml") << "<settings>\n  <setting id=\"login\" value=\"" << kSecretLogin
-                                           << "\" />\n  <setting id=\"password\" value=\"" << kSecret
-                                           << "\" />\n</settings>\n";
+  std::ofstream(userdata / "settings.xml")
+      << "<settings>\n  <setting id=\"login\" value=\"" << kSecretLogin
+      << "\" />\n  <setting id=\"password\" value=\"" << kSecret << "\" />\n</settings>\n";
   const Environment noAccount = {{"DUNELO_LOGIN", std::nullopt}, {"DUNELO_PASSWORD", std::nullopt}};
   const std::vector<std::vector<std::string>> ways = {
       {"--userdata", userdata.string(), "info"},  // the user-data folder's own settings.xml
@@ -273,7 +305,8 @@ TEST_F(PvrhostTest, SettingsFileSuppliesTheAccount) {
     EXPECT_EQ(0, result.status) << way.front() << ": " << result.err;
     EXPECT_EQ(std::string::npos, (result.out + result.err).find(kSecret));
   }
-  const ProcessResult missing = Pvrhost({"--settings", (Home() / "none.xml").string(), "info"}, noAccount);
+  const ProcessResult missing =
+      Pvrhost({"--settings", (Home() / "none.xml").string(), "info"}, noAccount);
   EXPECT_EQ(2, missing.status);
   EXPECT_NE(std::string::npos, missing.err.find("cannot read settings"));
 }

@@ -21,7 +21,8 @@ std::vector<std::string> Merged(const std::map<std::string, std::optional<std::s
   std::map<std::string, std::string> merged;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const char* equals = std::strchr(*entry, '=');
-    if (equals != nullptr) merged[std::string(static_cast<const char*>(*entry), equals)] = equals + 1;
+    if (equals != nullptr)
+      merged[std::string(static_cast<const char*>(*entry), equals)] = equals + 1;
   }
   for (const auto& [name, value] : changes) {
     if (value) {
@@ -44,8 +45,9 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-TerminalProcess::TerminalProcess(const std::vector<std::string>& arguments,
-                                 const std::map<std::string, std::optional<std::string>>& environment) {
+TerminalProcess::TerminalProcess(
+    const std::vector<std::string>& arguments,
+    const std::map<std::string, std::optional<std::string>>& environment) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
   const char* terminal = ptsname(master_);
@@ -59,7 +61,8 @@ TerminalProcess::TerminalProcess(const std::vector<std::string>& arguments,
   std::vector<std::string> envp = Merged(environment);
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envpPointers = Pointers(envp);
-  if (posix_spawn(&pid_, argv.front().c_str(), &actions, nullptr, argvPointers.data(), envpPointers.data()) != 0) {
+  if (posix_spawn(&pid_, argv.front().c_str(), &actions, nullptr, argvPointers.data(),
+                  envpPointers.data()) != 0) {
     pid_ = 0;
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -86,7 +89,8 @@ bool TerminalProcess::ReadSome(std::chrono::milliseconds timeout) {
 bool TerminalProcess::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (output_.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !ReadSome(left)) return false;
   }
   return true;

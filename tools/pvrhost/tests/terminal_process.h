@@ -25,7 +25,8 @@ class TerminalProcess {
 
   // Reads until `text` has appeared in all that was written so far; false on a timeout
   // or when the program is gone first.
-  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitFor(const std::string& text,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
   void Type(const std::string& text);
   // Reads the rest and waits for the exit status; -1 when it did not end in time.
   int Finish(std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -189,8 +189,8 @@ Json::Value JsonRpcClient::Call(const std::string& method, const Json::Value& pa
   }
 }
 
-bool JsonRpcClient::WaitNotification(const std::string& method,
-                                     std::chrono::milliseconds timeout, Json::Value* out) {
+bool JsonRpcClient::WaitNotification(const std::string& method, std::chrono::milliseconds timeout,
+                                     Json::Value* out) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     QueueNotifications();

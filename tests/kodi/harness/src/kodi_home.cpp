@@ -54,10 +54,12 @@ void WriteKodiHome(const std::string& home, const KodiHomeFiles& files) {
   WriteFile(kodi + "/userdata/advancedsettings.xml",
             "<advancedsettings version=\"1.0\">\n"
             "  <jsonrpc>\n"
-            "    <tcpport>" + port + "</tcpport>\n"
-            "    <compactoutput>true</compactoutput>\n"
-            "  </jsonrpc>\n"
-            "</advancedsettings>\n");
+            "    <tcpport>" +
+                port +
+                "</tcpport>\n"
+                "    <compactoutput>true</compactoutput>\n"
+                "  </jsonrpc>\n"
+                "</advancedsettings>\n");
   const std::string gui = kodi + "/userdata/guisettings.xml";
   if (!fs::exists(gui)) {
     WriteFile(gui, SettingsXml(GuiSettings(files)));

@@ -38,8 +38,9 @@ void XvfbDisplay::Start(const std::string& binary, const std::string& logFile,
   Fd readEnd(fds[0]);
   Fd writeEnd(fds[1]);
   testkit::LaunchPlan plan;
-  plan.argv = {binary, "-displayfd", std::to_string(writeEnd.Get()), "-screen", "0",
-               "1280x720x24", "-nolisten", "tcp", "-noreset"};
+  plan.argv = {binary,      "-displayfd", std::to_string(writeEnd.Get()),
+               "-screen",   "0",          "1280x720x24",
+               "-nolisten", "tcp",        "-noreset"};
   plan.outputFile = logFile;
   plan.keepFd = writeEnd.Get();
   process_ = testkit::ChildProcess(plan);
@@ -63,8 +64,8 @@ void XvfbDisplay::Start(const std::string& binary, const std::string& logFile,
   }
   if (text.find('\n') == std::string::npos) {
     Stop();
-    throw std::runtime_error("Xvfb reported no display within " +
-                             std::to_string(timeout.count()) + " ms; see " + logFile);
+    throw std::runtime_error("Xvfb reported no display within " + std::to_string(timeout.count()) +
+                             " ms; see " + logFile);
   }
   number_ = std::stoi(text);
 }

@@ -17,8 +17,8 @@ struct KodiHomeFiles {
   // Written only when the home has none: Kodi rewrites guisettings.xml when it quits, and
   // a restart must see what it saved.
   SettingValues guiSettings;
-  bool pvrComponentLog = false;           // Kodi's PVR log component (debug.extralogging)
-  std::vector<std::string> addonDirs;     // copied to .kodi/addons/<folder name>
+  bool pvrComponentLog = false;        // Kodi's PVR log component (debug.extralogging)
+  std::vector<std::string> addonDirs;  // copied to .kodi/addons/<folder name>
   std::map<std::string, SettingValues> addonSettings;  // add-on id -> its settings.xml
 };
 

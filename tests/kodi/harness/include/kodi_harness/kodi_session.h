@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "testkit/child_process.h"
 #include "kodi_harness/jsonrpc_client.h"
 #include "kodi_harness/kodi_home.h"
 #include "kodi_harness/kodi_installation.h"
 #include "kodi_harness/xvfb_display.h"
+#include "testkit/child_process.h"
 
 namespace kodi_harness {
 
@@ -40,7 +40,10 @@ class KodiSession {
   void Start();
   // Application.Quit, a bounded wait, then SIGTERM and SIGKILL; then Xvfb. Idempotent.
   void Stop();
-  void Restart() { Stop(); Start(); }  // the same home; Env() may have changed
+  void Restart() {
+    Stop();
+    Start();
+  }  // the same home; Env() may have changed
 
   std::map<std::string, std::string>& Env() { return options_.env; }
   Json::Value Call(const std::string& method,
