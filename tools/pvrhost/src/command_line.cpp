@@ -164,13 +164,14 @@ Invocation ParseInvocation(const std::vector<std::string>& words) {
   return invocation;
 }
 
-CommandArguments::CommandArguments(std::string command, const std::vector<OptionSpec>& options,
+CommandArguments::CommandArguments(std::string command, const std::vector<OptionShape>& options,
                                    const std::vector<std::string>& words, time_t now,
                                    HostOptions& host)
     : command_(std::move(command)), now_(now) {
   std::vector<LongOption> longOptions;
-  for (const OptionSpec& spec : options) {
-    longOptions.push_back({Undashed(spec.name), spec.takesValue ? required_argument : no_argument});
+  for (const OptionShape& shape : options) {
+    longOptions.push_back(
+        {Undashed(shape.name), shape.takesValue ? required_argument : no_argument});
   }
   const std::size_t ownCount = longOptions.size();
   for (const LongOption& hostOption : HostLongOptions()) {

@@ -31,7 +31,7 @@ struct HostOptions {
 };
 
 // One option of a command: "--group" with a value, "--radio" without.
-struct OptionSpec {
+struct OptionShape {
   std::string name;
   bool takesValue;
 };
@@ -52,7 +52,7 @@ long ParseNumber(const std::string& option, const std::string& text, long low, l
 // arguments nobody took. Host options among them go into `host`.
 class CommandArguments {
  public:
-  CommandArguments(std::string command, const std::vector<OptionSpec>& options,
+  CommandArguments(std::string command, const std::vector<OptionShape>& options,
                    const std::vector<std::string>& words, time_t now, HostOptions& host);
 
   bool Help() const { return help_; }

@@ -28,7 +28,7 @@ struct Command {
   std::string synopsis;  // the arguments after the name
   std::string summary;   // one line
   std::string details;   // the rest of its --help
-  std::vector<OptionSpec> options;
+  std::vector<OptionShape> options;
   // Throws UsageError; the result runs once the add-on has started.
   std::function<CommandRun(CommandArguments&)> parse;
 };

@@ -11,9 +11,9 @@ namespace {
 
 using pvrhost::CommandArguments;
 using pvrhost::HostOptions;
-using pvrhost::OptionSpec;
+using pvrhost::OptionShape;
 
-const std::vector<OptionSpec> kGuideOptions = {
+const std::vector<OptionShape> kGuideOptions = {
     {"--from", true}, {"--hours", true}, {"--radio", false}};
 
 struct ArgumentsCase {
