@@ -76,7 +76,9 @@ host channels --radio
 heading "pvrhost groups"
 host groups
 
-channel=$(awk 'NR == 2 { print $1 }' "$work/tv.txt")
+# The first channel's id, from the column headed "ID".
+channel=$(awk 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "ID") column = i }
+               NR == 2 { print $column }' "$work/tv.txt")
 heading "pvrhost url $channel: the live stream"
 host url "$channel"
 
