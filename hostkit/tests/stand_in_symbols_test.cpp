@@ -2,59 +2,28 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/helper_symbols.h"
 #include "hostkit/hostkit.h"
 
 namespace {
 
-const std::vector<std::string> kAddonSymbols = {"XBMC_register_me",
-                                                "XBMC_unregister_me",
-                                                "XBMC_log",
-                                                "XBMC_get_setting",
-                                                "XBMC_queue_notification",
-                                                "XBMC_unknown_to_utf8",
-                                                "XBMC_get_localized_string",
-                                                "XBMC_free_string",
-                                                "XBMC_get_dvd_menu_language",
-                                                "XBMC_open_file",
-                                                "XBMC_open_file_for_write",
-                                                "XBMC_read_file",
-                                                "XBMC_read_file_string",
-                                                "XBMC_write_file",
-                                                "XBMC_flush_file",
-                                                "XBMC_seek_file",
-                                                "XBMC_truncate_file",
-                                                "XBMC_get_file_position",
-                                                "XBMC_get_file_length",
-                                                "XBMC_close_file",
-                                                "XBMC_get_file_chunk_size",
-                                                "XBMC_file_exists",
-                                                "XBMC_stat_file",
-                                                "XBMC_delete_file",
-                                                "XBMC_can_open_directory",
-                                                "XBMC_create_directory",
-                                                "XBMC_directory_exists",
-                                                "XBMC_remove_directory"};
+template <std::size_t N>
+std::vector<std::string> Names(const char* const (&symbols)[N]) {
+  return std::vector<std::string>(std::begin(symbols), std::end(symbols));
+}
 
-const std::vector<std::string> kPvrSymbols = {"PVR_register_me",
-                                              "PVR_unregister_me",
-                                              "PVR_transfer_epg_entry",
-                                              "PVR_transfer_channel_entry",
-                                              "PVR_transfer_timer_entry",
-                                              "PVR_transfer_recording_entry",
-                                              "PVR_add_menu_hook",
-                                              "PVR_recording",
-                                              "PVR_trigger_timer_update",
-                                              "PVR_trigger_recording_update",
-                                              "PVR_trigger_channel_update",
-                                              "PVR_trigger_channel_groups_update",
-                                              "PVR_trigger_epg_update",
-                                              "PVR_free_demux_packet",
-                                              "PVR_allocate_demux_packet",
-                                              "PVR_transfer_channel_group",
-                                              "PVR_transfer_channel_group_member"};
+const std::vector<std::string> kAddonSymbols = Names(xbmc_abi::kAddonHelperSymbols);
+// The stand-in offers the demux functions too, so that add-ons built with them load.
+const std::vector<std::string> kPvrSymbols = [] {
+  std::vector<std::string> names = Names(xbmc_abi::kPvrHelperSymbols);
+  for (const char* name : xbmc_abi::kPvrDemuxSymbols) names.emplace_back(name);
+  return names;
+}();
 
 struct HelperCase {
   const char* label;
@@ -63,8 +32,8 @@ struct HelperCase {
   std::vector<std::string> missing;
 };
 
-std::vector<std::string> WithoutLast(std::vector<std::string> names) {
-  names.pop_back();
+std::vector<std::string> Without(std::vector<std::string> names, const std::string& name) {
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
   return names;
 }
 
@@ -79,7 +48,7 @@ TEST(StandInSymbols, EachHelperResolvesItsListAndLacksOnlyWhatItShould) {
       {"broken addon", AddonHelperPath(broken), kAddonSymbols, {}},
       {"broken pvr",
        PvrHelperPath(broken),
-       WithoutLast(kPvrSymbols),
+       Without(kPvrSymbols, "PVR_transfer_channel_group_member"),
        {"PVR_transfer_channel_group_member"}},
   };
   ASSERT_EQ(kAddonSymbols.size(), 28u);

@@ -5,39 +5,12 @@
 #include <cstdio>
 #include <iterator>
 
+#include "host/helper_symbols.h"
+
 namespace ADDON {
 namespace {
-// Every symbol XBMC's add-on helper library offers; all must resolve, in this order.
-const char* const kSymbols[] = {
-    "XBMC_register_me",
-    "XBMC_unregister_me",
-    "XBMC_log",
-    "XBMC_get_setting",
-    "XBMC_queue_notification",
-    "XBMC_unknown_to_utf8",
-    "XBMC_get_localized_string",
-    "XBMC_free_string",
-    "XBMC_get_dvd_menu_language",
-    "XBMC_open_file",
-    "XBMC_open_file_for_write",
-    "XBMC_read_file",
-    "XBMC_read_file_string",
-    "XBMC_write_file",
-    "XBMC_flush_file",
-    "XBMC_seek_file",
-    "XBMC_truncate_file",
-    "XBMC_get_file_position",
-    "XBMC_get_file_length",
-    "XBMC_close_file",
-    "XBMC_get_file_chunk_size",
-    "XBMC_file_exists",
-    "XBMC_stat_file",
-    "XBMC_delete_file",
-    "XBMC_can_open_directory",
-    "XBMC_create_directory",
-    "XBMC_directory_exists",
-    "XBMC_remove_directory",
-};
+// Every symbol of the helper library must resolve; the slots below follow its order.
+constexpr const auto& kSymbols = xbmc_abi::kAddonHelperSymbols;
 enum Slot { kLog = 2, kGetSetting = 3, kQueueNotification = 4 };
 // The host's helper formats into buffers of this size.
 constexpr std::size_t kNotificationBytes = 16384;

@@ -3,25 +3,11 @@
 
 #include <iterator>
 
+#include "host/helper_symbols.h"
+
 namespace {
-// Every symbol XBMC's PVR helper library offers; all must resolve, in this order.
-const char* const kSymbols[] = {
-    "PVR_register_me",
-    "PVR_unregister_me",
-    "PVR_transfer_epg_entry",
-    "PVR_transfer_channel_entry",
-    "PVR_transfer_timer_entry",
-    "PVR_transfer_recording_entry",
-    "PVR_add_menu_hook",
-    "PVR_recording",
-    "PVR_trigger_timer_update",
-    "PVR_trigger_recording_update",
-    "PVR_trigger_channel_update",
-    "PVR_trigger_channel_groups_update",
-    "PVR_trigger_epg_update",
-    "PVR_transfer_channel_group",
-    "PVR_transfer_channel_group_member",
-};
+// Every symbol of the helper library must resolve; the slots below follow its order.
+constexpr const auto& kSymbols = xbmc_abi::kPvrHelperSymbols;
 enum Slot {
   kTransferEpg = 2,
   kTransferChannel = 3,
