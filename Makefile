@@ -83,7 +83,8 @@ demo: build
 package: build
 	scripts/package.sh $(BUILD)
 
-# The reader on its own, then the add-on's figures beside their limits; fails when a target is missed.
+# The reader on its own, then the add-on's figures beside their limits (fails when a target is
+# missed), then the guide inside the real Kodi 20, which reports and judges nothing.
 bench: build kodi-deps
 	$(BUILD)/bench/reader_bench
 	DUNELO_BENCH_COMMAND="make bench" $(BUILD)/bench/addon_bench
