@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <string_view>
 
 #include "json_reader.h"
 #include "request_text.h"
@@ -132,7 +133,9 @@ std::optional<std::string> ReadStreamUrl(const Json::Value& root) {
 
 bool HoldsGuide(const Json::Value& root) {
   if (!root.isObject() || root.isMember("error")) return false;
-  const Json::Value* epg = root.find("epg", "epg" + 3);
+  // find() looks the member up without making a null one, as operator[] would.
+  constexpr std::string_view kEpg = "epg";
+  const Json::Value* epg = root.find(kEpg.data(), kEpg.data() + kEpg.size());
   return epg && (epg->isArray() || epg->isObject() || epg->isNull());
 }
 
