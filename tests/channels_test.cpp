@@ -8,14 +8,8 @@
 #include "support/addon_test.h"
 
 namespace {
-using emulator::Answer;
 using testsupport::AddonTest;
-
-Answer Json(std::string body) {
-  Answer answer;
-  answer.body = std::move(body);
-  return answer;
-}
+using testsupport::JsonAnswer;
 
 // Cache order: Sport 3, 42 | Films -5, 3 | sport 7 (radio), 0 (radio), 8 (radio) | "" 9 | Sport 3.
 const char* const kSmallLineup = R"({"groups":[
@@ -45,7 +39,7 @@ class ChannelsTest : public AddonTest {
  protected:
   void StartWith(const char* lineup) {
     service->SetHandler("channel_list",
-                        [lineup](const emulator::RecordedRequest&) { return Json(lineup); });
+                        [lineup](const emulator::RecordedRequest&) { return JsonAnswer(lineup); });
     ASSERT_EQ(ADDON_STATUS_OK, Start());
   }
 };
@@ -123,13 +117,13 @@ TEST_F(ChannelsTest, EmptyOrFailedListsAreAskedForAgainAndAFilledOneNever) {
   for (const char* body :
        {"", "garbage", R"({"groups":[]})", R"({"groups":[{"name":"G","channels":[]}]})",
         R"({"error":{"code":12}})"}) {
-    service->ScriptAnswer("channel_list", Json(body), 2);
+    service->ScriptAnswer("channel_list", JsonAnswer(body), 2);
     EXPECT_EQ(0, Table().GetChannelsAmount()) << body;
     EXPECT_EQ(0, Table().GetChannelGroupsAmount()) << body;  // a failed fetch's list, read safely
   }
-  service->ScriptAnswer("channel_list", Json(kSmallLineup));
+  service->ScriptAnswer("channel_list", JsonAnswer(kSmallLineup));
   EXPECT_EQ(9, Table().GetChannelsAmount());
-  service->ScriptAnswer("channel_list", Json(R"({"groups":[]})"));
+  service->ScriptAnswer("channel_list", JsonAnswer(R"({"groups":[]})"));
   EXPECT_EQ(9, Table().GetChannelsAmount());
   EXPECT_EQ(4, Table().GetChannelGroupsAmount());
   EXPECT_EQ(6u, Channels(false).channels.size());
@@ -171,7 +165,7 @@ TEST_F(ChannelsTest, LongTextsAreCutSoEveryFieldEndsInZero) {
 TEST_F(ChannelsTest, ThreadsAskingFirstTogetherShareOneRequestAndSeeTheWholeList) {
   service->SetHandler("channel_list", [](const emulator::RecordedRequest&) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return Json(kSmallLineup);
+    return JsonAnswer(kSmallLineup);
   });
   ASSERT_EQ(ADDON_STATUS_OK, Start());
   std::vector<std::thread> threads;
@@ -218,7 +212,7 @@ TEST_F(ChannelsTest, LargeGroupsArriveWholeAndInOrder) {
   }
   body += "]}";
   service->SetHandler("channel_list",
-                      [body](const emulator::RecordedRequest&) { return Json(body); });
+                      [body](const emulator::RecordedRequest&) { return JsonAnswer(body); });
   ASSERT_EQ(ADDON_STATUS_OK, Start());
 
   EXPECT_EQ(expected, Ids(Channels(false).channels));
@@ -235,7 +229,7 @@ class StreamUrlTest : public AddonTest {
     ASSERT_EQ(ADDON_STATUS_OK, Start());
   }
   std::string UrlFor(const std::string& answer) {
-    service->ScriptAnswer("get_url", Json(answer));
+    service->ScriptAnswer("get_url", JsonAnswer(answer));
     return StreamUrl(101);
   }
 };
@@ -280,10 +274,10 @@ TEST_F(StreamUrlTest, SendsTheSignedChannelId) {
 }
 
 TEST_F(StreamUrlTest, NoUrlReturnsNullAndEarlierUrlsStayReadable) {
-  service->ScriptAnswer("get_url", Json(R"({"url":"1234567first"})"));
+  service->ScriptAnswer("get_url", JsonAnswer(R"({"url":"1234567first"})"));
   const char* first = Table().GetLiveStreamURL(testsupport::ChannelRecord(1));
   ASSERT_NE(nullptr, first);
-  service->ScriptAnswer("get_url", Json("garbage"));
+  service->ScriptAnswer("get_url", JsonAnswer("garbage"));
   EXPECT_EQ(nullptr, Table().GetLiveStreamURL(testsupport::ChannelRecord(1)));
   EXPECT_STREQ("httpfirst", first);
   // A returned text outlives several more calls of many host threads.

@@ -7,15 +7,9 @@
 #include "support/addon_test.h"
 
 namespace {
-using emulator::Answer;
 using emulator::Fault;
 using testsupport::AddonTest;
-
-Answer Json(std::string body) {
-  Answer answer;
-  answer.body = std::move(body);
-  return answer;
-}
+using testsupport::JsonAnswer;
 
 std::string Group(const std::string& nameJson, const std::vector<int>& ids) {
   std::string group = R"({"name":)" + nameJson + R"(,"channels":[)";
@@ -50,12 +44,13 @@ TEST_F(HostileAnswersTest, GroupsAreKnownByTheNameAsPublished) {
   const std::string a1023(1023, 'a');
   const std::string euro = "\xE2\x82\xAC";
   const std::string a1022(1022, 'a');
-  service->ScriptAnswer("channel_list",
-                        Json(R"({"groups":[)" + Group("\"" + a1023 + "b\"", {1}) + "," +
-                             Group("\"" + a1023 + "\"", {2}) + "," +
-                             Group("\"" + std::string(5000, 'a') + "\"", {3}) + "," +
-                             Group(R"("News\u0000hidden")", {4}) + "," + Group(R"("News")", {5}) +
-                             "," + Group("\"" + a1022 + euro + "\"", {6}) + "]}"));
+  service->ScriptAnswer(
+      "channel_list",
+      JsonAnswer(R"({"groups":[)" + Group("\"" + a1023 + "b\"", {1}) + "," +
+                 Group("\"" + a1023 + "\"", {2}) + "," +
+                 Group("\"" + std::string(5000, 'a') + "\"", {3}) + "," +
+                 Group(R"("News\u0000hidden")", {4}) + "," + Group(R"("News")", {5}) + "," +
+                 Group("\"" + a1022 + euro + "\"", {6}) + "]}"));
   // Names cut at 1023 bytes, at a zero byte and before a split character become one group each.
   EXPECT_EQ((std::vector<std::string>{"News", a1022, a1023}), GroupNames());
   EXPECT_EQ(3, Table().GetChannelGroupsAmount());
@@ -79,7 +74,7 @@ TEST_F(HostileAnswersTest, StreamUrlsEndAtTheFirstControlByteOrBlank) {
       {R"({"url":"1234567://)" + std::string(8186, 'x') + R"("})", "(null)"},  // over 8 KiB
   };
   for (const auto& [answer, url] : cases) {
-    service->ScriptAnswer("get_url", Json(answer));
+    service->ScriptAnswer("get_url", JsonAnswer(answer));
     EXPECT_EQ(url, StreamUrl(101)) << answer.substr(0, 60);
   }
 }

@@ -17,12 +17,7 @@
 namespace {
 using emulator::Answer;
 using testsupport::AddonTest;
-
-Answer Json(std::string body) {
-  Answer answer;
-  answer.body = std::move(body);
-  return answer;
-}
+using testsupport::JsonAnswer;
 
 // The text as the host must get it in a zero-filled record: cut so the field ends in a zero byte.
 template <std::size_t N>
@@ -127,7 +122,7 @@ class FixedWidthRecordsTest : public AddonTest {
     AddonTest::SetUp();
     const std::string lineup = Lineup();
     service->SetHandler("channel_list",
-                        [lineup](const emulator::RecordedRequest&) { return Json(lineup); });
+                        [lineup](const emulator::RecordedRequest&) { return JsonAnswer(lineup); });
     ASSERT_EQ(ADDON_STATUS_OK, Start());
   }
 };
@@ -176,8 +171,8 @@ std::string Chunked(const std::string& body) {
 }
 
 Answer Framed(const std::string& body, bool chunked) {
-  if (!chunked) return Json(body);
-  Answer answer = Json(Chunked(body));
+  if (!chunked) return JsonAnswer(body);
+  Answer answer = JsonAnswer(Chunked(body));
   answer.headers.emplace_back("Transfer-Encoding", "chunked");
   return answer;
 }

@@ -11,20 +11,14 @@
 #include "support/addon_test.h"
 
 namespace {
-using emulator::Answer;
 using emulator::Fault;
 using testsupport::AddonTest;
+using testsupport::JsonAnswer;
 
 std::vector<std::string> Functions(const std::vector<emulator::RecordedRequest>& requests) {
   std::vector<std::string> names;
   for (const auto& r : requests) names.push_back(r.function);
   return names;
-}
-
-Answer Json(std::string body) {
-  Answer answer;
-  answer.body = std::move(body);
-  return answer;
 }
 
 class SessionTest : public AddonTest {
@@ -54,7 +48,8 @@ TEST_F(SessionTest, SecondLostSessionAnswerIsHandedOnWithoutAnotherLogin) {
 }
 
 TEST_F(SessionTest, LostSessionOnLoginItselfStartsNoRelogin) {
-  service->ScriptAnswer("login", Json(R"({"error":{"code":11,"message":"Session expired"}})"));
+  service->ScriptAnswer("login",
+                        JsonAnswer(R"({"error":{"code":11,"message":"Session expired"}})"));
   EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start());
   EXPECT_EQ((std::vector<std::string>{"login"}), Functions(service->Requests()));
 }
@@ -64,7 +59,7 @@ TEST_F(SessionTest, OtherErrorCodesAndNonEnvelopesAreNotRetried) {
   for (const char* body :
        {R"({"error":{"code":12}})", R"({"error":null})", R"({"error":{}})", "[11]", "11",
         R"({"error":"11"})", R"({"error":{"code":"11"}})", R"({"error":{"code":11.5e10}})"}) {
-    service->ScriptAnswer("get_url", Json(body));
+    service->ScriptAnswer("get_url", JsonAnswer(body));
     Table().GetLiveStreamURL(testsupport::ChannelRecord(101));
   }
   EXPECT_EQ(0u, service->CountRequests("login"));
@@ -85,7 +80,7 @@ TEST_F(SessionTest, ReloginWithAnotherCookieNameSendsBothCookiesInNameOrder) {
 TEST_F(SessionTest, FailedReloginStillRetriesWithTheOldCookie) {
   StartAndForgetLogin();
   service->InjectFault(Fault::SessionExpired, 1, "get_url");
-  service->ScriptAnswer("login", Json(R"({"sid":"","sid_name":"DTVSID"})"));
+  service->ScriptAnswer("login", JsonAnswer(R"({"sid":"","sid_name":"DTVSID"})"));
   EXPECT_NE("(null)", StreamUrl(101));
   const auto requests = service->Requests();
   ASSERT_EQ((std::vector<std::string>{"get_url", "login", "get_url"}), Functions(requests));
@@ -168,14 +163,14 @@ TEST_F(SessionTest, LoginAnswersThatWouldInjectIntoTheCookieHeaderAreRefused) {
   };
   for (const char* body : answers) {
     SCOPED_TRACE(body);
-    service->ScriptAnswer("login", Json(body));
+    service->ScriptAnswer("login", JsonAnswer(body));
     EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start());
   }
   EXPECT_EQ(0u, service->CountRequests("logout"));
 }
 
 TEST_F(SessionTest, NumericSessionFieldsAreTakenAsText) {
-  service->ScriptAnswer("login", Json(R"({"sid":12345,"sid_name":"DTVSID"})"));
+  service->ScriptAnswer("login", JsonAnswer(R"({"sid":12345,"sid_name":"DTVSID"})"));
   ASSERT_EQ(ADDON_STATUS_OK, Start());
   Table().GetChannelsAmount();
   EXPECT_EQ("DTVSID=12345", service->Requests().at(1).cookieHeader);
@@ -196,21 +191,21 @@ TEST_F(SessionTest, HostileJsonOnASmallStackNeitherCrashesNorThrows) {
   auto body = [&] {
     ASSERT_EQ(ADDON_STATUS_OK, Start());
     for (const std::string& b : bodies) {
-      service->ScriptAnswer("channel_list", Json(b), 2);
+      service->ScriptAnswer("channel_list", JsonAnswer(b), 2);
       hostkit::Collector tv = Channels(false, PVR_ERROR_SERVER_ERROR);
       hostkit::Collector radio = Channels(true, PVR_ERROR_SERVER_ERROR);
       EXPECT_TRUE(tv.channels.empty() && radio.channels.empty());
     }
     for (const std::string& b :
          {deepArray, deepObject, std::string(R"({"url":{"a":1}})"), std::string("[1]")}) {
-      service->ScriptAnswer("get_url", Json(b));
+      service->ScriptAnswer("get_url", JsonAnswer(b));
       EXPECT_EQ("(null)", StreamUrl(101));
     }
-    service->ScriptAnswer("epg", Json(deepArray));
+    service->ScriptAnswer("epg", JsonAnswer(deepArray));
     EXPECT_TRUE(Guide(101, testsupport::kToday, testsupport::kToday + 3600, PVR_ERROR_SERVER_ERROR)
                     .epg.empty());
     Stop();
-    service->ScriptAnswer("login", Json(deepObject));
+    service->ScriptAnswer("login", JsonAnswer(deepObject));
     EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start());
   };
   pthread_attr_t attributes;

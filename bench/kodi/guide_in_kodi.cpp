@@ -2,7 +2,6 @@
 #include "guide_in_kodi.h"
 
 #include <algorithm>
-#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -31,16 +30,6 @@ int64_t UnixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-// As Kodi's JSON-RPC writes times: "YYYY-MM-DD HH:MM:SS", UTC, so that text order is time order.
-std::string UtcText(int64_t time) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
-  return text;
 }
 
 kodi_harness::KodiSessionOptions KodiOptions(const GuidePlan& plan,
@@ -126,7 +115,8 @@ GuideResult MeasureGuideInKodi(const GuidePlan& plan) {
   result.lineupSeconds = SecondsBetween(t0, Clock::now());
 
   // Every channel asked in turn, those done dropped, until none is left.
-  const std::string lastDate = UtcText((enabledAt + plan.futureDays * kDay) / kDay * kDay);
+  const std::string lastDate =
+      kodi_harness::UtcText((enabledAt + plan.futureDays * kDay) / kDay * kDay);
   std::vector<int> waiting = KodiChannelIds(kodi);
   while (!waiting.empty()) {
     if (Clock::now() >= deadline) {

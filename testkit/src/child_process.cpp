@@ -223,7 +223,7 @@ ProcessResult RunProgram(LaunchPlan plan, std::chrono::milliseconds timeout) {
     child.Stop(std::chrono::milliseconds(0));
   } else {
     const int status = child.ExitStatus();
-    // 127 from the child itself means the program could not be started.
+    // A program that could not be started exits with 127, as from a shell.
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   }
   result.peakKilobytes = child.PeakKilobytes();

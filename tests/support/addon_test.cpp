@@ -92,4 +92,10 @@ PVR_CHANNEL_GROUP GroupRecord(const std::string& name) {
   return group;
 }
 
+emulator::Answer JsonAnswer(std::string body) {
+  emulator::Answer answer;
+  answer.body = std::move(body);
+  return answer;
+}
+
 }  // namespace testsupport

@@ -48,4 +48,7 @@ class AddonTest : public ::testing::Test {
 PVR_CHANNEL ChannelRecord(unsigned int id);
 PVR_CHANNEL_GROUP GroupRecord(const std::string& name);
 
+// A 200 answer with this JSON body, for the emulator's handlers.
+emulator::Answer JsonAnswer(std::string body);
+
 }  // namespace testsupport

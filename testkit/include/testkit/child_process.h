@@ -52,7 +52,7 @@ class ChildProcess {
 };
 
 struct ProcessResult {
-  int status = -1;  // exit status; -1 when killed or not started
+  int status = -1;  // exit status (127: the program could not be run); -1 when killed or not forked
   bool timedOut = false;
   long peakKilobytes = 0;  // the child's peak resident size
   std::string out;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "expected_guide.h"
 
-#include <ctime>
 #include <map>
 
 namespace kodi_test {
@@ -27,15 +26,6 @@ GuideExpectation ExpectGuide(int channelId, int64_t earliestFrom, int64_t latest
     }
   }
   return expected;
-}
-
-std::string UtcText(int64_t time) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
-  return text;
 }
 
 }  // namespace kodi_test

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "emulator/guide.h"
@@ -21,7 +20,5 @@ struct GuideExpectation {
 
 // Windows [from, from + span] with `from` somewhere in [earliestFrom, latestFrom].
 GuideExpectation ExpectGuide(int channelId, int64_t earliestFrom, int64_t latestFrom, int64_t span);
-
-std::string UtcText(int64_t time);  // "YYYY-MM-DD HH:MM:SS", as Kodi's JSON-RPC writes times
 
 }  // namespace kodi_test

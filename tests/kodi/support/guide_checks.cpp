@@ -17,7 +17,8 @@ std::string Describe(const std::string& title, const std::string& start, const s
 std::vector<std::string> GuideDifferences(const std::vector<kodi_harness::KodiBroadcast>& shown,
                                           const GuideExpectation& expected) {
   std::map<std::string, const emulator::Programme*> allowed;  // by start text
-  for (const emulator::Programme& p : expected.allowed) allowed[UtcText(p.start)] = &p;
+  for (const emulator::Programme& p : expected.allowed)
+    allowed[kodi_harness::UtcText(p.start)] = &p;
   std::vector<std::string> out;
   std::set<std::string> seen;
   for (const kodi_harness::KodiBroadcast& b : shown) {
@@ -32,13 +33,16 @@ std::vector<std::string> GuideDifferences(const std::vector<kodi_harness::KodiBr
       continue;
     }
     const emulator::Programme& p = *found->second;
-    if (b.title != p.title || b.end != UtcText(p.end)) {
-      out.push_back(what + ", expected " + Describe(p.title, UtcText(p.start), UtcText(p.end)));
+    if (b.title != p.title || b.end != kodi_harness::UtcText(p.end)) {
+      out.push_back(
+          what + ", expected " +
+          Describe(p.title, kodi_harness::UtcText(p.start), kodi_harness::UtcText(p.end)));
     }
   }
   for (const emulator::Programme& p : expected.required) {
-    if (seen.count(UtcText(p.start)) == 0) {
-      out.push_back("missing: " + Describe(p.title, UtcText(p.start), UtcText(p.end)));
+    if (seen.count(kodi_harness::UtcText(p.start)) == 0) {
+      out.push_back("missing: " + Describe(p.title, kodi_harness::UtcText(p.start),
+                                           kodi_harness::UtcText(p.end)));
     }
   }
   return out;

@@ -4,15 +4,14 @@
 // a channel's own stream URL is its URL, NEED_SETTINGS gets the settings. And the
 // command line as a user types it.
 #include <gtest/gtest.h>
-#include <json/reader.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
+#include "output_lines.h"
 #include "terminal_process.h"
 #include "testkit/child_process.h"
 
@@ -26,26 +25,8 @@ std::string FixtureFolder(const std::string& name) {
   return std::string(PVRHOST_FIXTURE_DIR) + "/pvr.fixture." + name;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<Json::Value> Records(const std::string& text) {
-  std::vector<Json::Value> records;
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  for (const std::string& line : Lines(text)) {
-    Json::Value record;
-    std::string error;
-    EXPECT_TRUE(reader->parse(line.data(), line.data() + line.size(), &record, &error))
-        << line << ": " << error;
-    records.push_back(record);
-  }
-  return records;
-}
+using pvrhosttest::JsonLines;
+using pvrhosttest::Lines;
 
 class FixtureAddonTest : public ::testing::Test {
  protected:
@@ -315,7 +296,7 @@ TEST_F(FixtureAddonTest, ChannelTableShowsNumbersAndMarksHiddenChannels) {
 
   const ProcessResult json = Host("full", {"--json", "channels"});
   ASSERT_EQ(0, json.status) << json.err;
-  const auto records = Records(json.out);
+  const auto records = JsonLines(json.out);
   ASSERT_EQ(3u, records.size());
   EXPECT_EQ(3, records[2]["number"].asInt());
   EXPECT_TRUE(records[2]["hidden"].asBool());
@@ -326,7 +307,7 @@ TEST_F(FixtureAddonTest, JsonGuideKeepsEveryFieldAndTheGenreTextOnlyWhenToldToUs
   const ProcessResult result =
       Host("full", {"--json", "guide", "1", "--from", "2013-03-15T12:00Z", "--hours", "2"});
   ASSERT_EQ(0, result.status) << result.err;
-  const auto records = Records(result.out);
+  const auto records = JsonLines(result.out);
   ASSERT_EQ(2u, records.size()) << result.out;
   for (const Json::Value& record : records) {
     EXPECT_EQ(1, record["channel_number"].asInt());
@@ -365,13 +346,13 @@ TEST_F(FixtureAddonTest, GuideShowsWhatOverlapsTheWindowAndAgreesWithTheGrid) {
 
   std::set<unsigned> guide;
   for (const Json::Value& record :
-       Records(Host("full", With({"--json", "guide", "1"}, window)).out)) {
+       JsonLines(Host("full", With({"--json", "guide", "1"}, window)).out)) {
     guide.insert(record["broadcast_id"].asUInt());
   }
   for (const char* threads : {"1", "3"}) {
     std::set<unsigned> grid;
     for (const Json::Value& record :
-         Records(Host("full", With({"--json", "grid", "--threads", threads}, window)).out)) {
+         JsonLines(Host("full", With({"--json", "grid", "--threads", threads}, window)).out)) {
       if (record["channel"].asInt() == 1) grid.insert(record["broadcast_id"].asUInt());
     }
     EXPECT_EQ(guide, grid) << threads << " threads";

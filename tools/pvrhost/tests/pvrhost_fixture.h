@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "emulator/service_emulator.h"
+#include "output_lines.h"
 #include "testkit/child_process.h"
 
 namespace pvrhosttest {
@@ -32,9 +33,6 @@ inline const std::string kFailedLogin =
 inline const std::string kDidNotStart =
     "pvrhost: the add-on did not start: Login to Dunelo.TV failed. (ADDON_Create answered "
     "PERMANENT_FAILURE (6))";
-
-std::vector<std::string> Lines(const std::string& text);
-std::vector<Json::Value> JsonLines(const std::string& text);
 
 class PvrhostTest : public ::testing::Test {
  protected:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "kodi_harness/pvr_rpc.h"
 
+#include <ctime>
+
 namespace kodi_harness {
 namespace {
 
@@ -13,6 +15,15 @@ Json::Value Strings(std::initializer_list<const char*> items) {
 }
 
 }  // namespace
+
+std::string UtcText(int64_t time) {
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+  return text;
+}
 
 std::vector<KodiChannel> GetChannels(KodiSession& kodi, const Json::Value& group) {
   Json::Value params;

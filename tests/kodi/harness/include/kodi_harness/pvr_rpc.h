@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct KodiBroadcast {
   std::string start;  // UTC text, "YYYY-MM-DD HH:MM:SS"
   std::string end;
 };
+
+// A Unix time as Kodi's JSON-RPC writes times: "YYYY-MM-DD HH:MM:SS", UTC, so that text order
+// is time order.
+std::string UtcText(int64_t time);
 
 // `group` is "alltv", "allradio" or a channel group id. Throws JsonRpcError, e.g. while the
 // PVR manager has not started (-32100) or the group is unknown (-32602).
