@@ -8,11 +8,11 @@
 #include "catalogue_view.h"
 #include "kodi_log.h"
 #include "service_endpoints.h"
+#include "user_messages.h"
 #include "version.h"
 
 namespace {
 constexpr const char* kBackendName = "Dunelo.TV";
-constexpr const char* kLoginFailed = "Login to Dunelo.TV failed.";
 
 // Nothing escapes into Kodi: a failure inside an entry point is an error, never "nothing there".
 template <typename Body>
@@ -42,30 +42,37 @@ DuneloPvrClient::DuneloPvrClient(const kodi::addon::IInstanceInfo& instance)
   DuneloTV::Options options;
   options.log = &kodilog::Write;
   SessionKeeper::Events events;
-  events.stateChanged = [this](SessionKeeper::State state) { StateChanged(state); };
+  events.stateChanged = [this](SessionKeeper::State state, const std::string& serviceWords) {
+    StateChanged(state, serviceWords);
+  };
   events.channelsArrived = [this] {
     TriggerChannelUpdate();
     TriggerChannelGroupsUpdate();
   };
+  // Nothing goes to the service here: the keeper's thread logs in, and tells Kodi only once
+  // Kodi has this instance.
   m_keeper = std::make_unique<SessionKeeper>(kodi::addon::GetSettingString("login"),
                                              kodi::addon::GetSettingString("password"),
                                              std::move(options), std::move(events));
 }
 
-DuneloPvrClient::~DuneloPvrClient() = default;
+// The keeper goes first, while the instance is whole: it cancels what is in flight and
+// reports nothing more.
+DuneloPvrClient::~DuneloPvrClient() { m_keeper.reset(); }
 
-void DuneloPvrClient::StateChanged(SessionKeeper::State state) {
+// One message per cause: Kodi shows the connection state with these words in one toast.
+void DuneloPvrClient::StateChanged(SessionKeeper::State state, const std::string& serviceWords) {
+  const std::string words = user_messages::ForState(state, serviceWords);
   switch (state) {
     case SessionKeeper::State::Connected:
       ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_CONNECTED, "");
       break;
     case SessionKeeper::State::Unreachable:
-      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_SERVER_UNREACHABLE,
-                            "Dunelo.TV cannot be reached");
+      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_SERVER_UNREACHABLE, words);
       break;
     case SessionKeeper::State::Refused:
-      kodi::QueueNotification(QUEUE_ERROR, "", kLoginFailed);
-      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_ACCESS_DENIED, kLoginFailed);
+    case SessionKeeper::State::MissingSetting:
+      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_ACCESS_DENIED, words);
       break;
     case SessionKeeper::State::Connecting:
       break;
@@ -73,6 +80,7 @@ void DuneloPvrClient::StateChanged(SessionKeeper::State state) {
 }
 
 std::shared_ptr<const ChannelCatalogue> DuneloPvrClient::Catalogue() {
+  m_keeper->HostReady();
   const std::shared_ptr<DuneloTV> client = m_keeper->Client();
   std::shared_ptr<const ChannelCatalogue> catalogue = client ? client->GetCatalogue() : nullptr;
   if (catalogue && !catalogue->channels.empty()) return catalogue;
@@ -82,6 +90,8 @@ std::shared_ptr<const ChannelCatalogue> DuneloPvrClient::Catalogue() {
 }
 
 PVR_ERROR DuneloPvrClient::GetCapabilities(kodi::addon::PVRCapabilities& capabilities) {
+  // Kodi asks this first once it holds the instance: from now on it can take reports.
+  m_keeper->HostReady();
   capabilities.SetSupportsEPG(true);
   capabilities.SetSupportsTV(true);
   capabilities.SetSupportsRadio(true);
@@ -185,9 +195,16 @@ PVR_ERROR DuneloPvrClient::GetChannelStreamProperties(
     std::vector<kodi::addon::PVRStreamProperty>& properties) {
   return Guarded([&] {
     const std::shared_ptr<DuneloTV> client = m_keeper->Client();
-    if (!client) return PVR_ERROR_SERVER_ERROR;
-    const std::string url = client->GetUrl(static_cast<std::int32_t>(channel.GetUniqueId()));
-    if (url.empty()) return PVR_ERROR_SERVER_ERROR;
+    CallFailure failure = CallFailure::NoAnswer;
+    const std::string url =
+        client ? client->GetUrl(static_cast<std::int32_t>(channel.GetUniqueId()), &failure) : "";
+    if (url.empty()) {
+      // Kodi itself would only say that playback failed.
+      if (failure != CallFailure::Cancelled)
+        kodi::QueueNotification(QUEUE_ERROR, "",
+                                user_messages::CannotPlay(failure == CallFailure::NoUsableAnswer));
+      return PVR_ERROR_SERVER_ERROR;
+    }
     properties.emplace_back(PVR_STREAM_PROPERTY_STREAMURL, url);
     properties.emplace_back(PVR_STREAM_PROPERTY_ISREALTIMESTREAM, "true");
     return PVR_ERROR_NO_ERROR;

@@ -36,7 +36,7 @@ class ATTR_DLL_LOCAL DuneloPvrClient : public kodi::addon::CInstancePVRClient {
  private:
   // The channel catalogue, or null while there is none: no session yet, or no list fetched.
   std::shared_ptr<const ChannelCatalogue> Catalogue();
-  void StateChanged(SessionKeeper::State state);
+  void StateChanged(SessionKeeper::State state, const std::string& serviceWords);
 
   std::unique_ptr<SessionKeeper> m_keeper;
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The service session of the Kodi front-end. The first login runs as the add-on starts, so that
-// Kodi's first questions find a session; a service that is down then is tried again by a
-// thread of its own until it is back, and a channel list that could not be fetched likewise.
+// The service session of the Kodi front-end, kept up by a thread of its own so that Kodi
+// never waits for the service: the first login and every retry run there, and a channel list
+// that could not be fetched is fetched there until it arrives. Kodi's calls find a client
+// only once it holds a session, and answer an error until then, as during an outage.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -15,46 +17,57 @@
 
 class SessionKeeper {
  public:
-  enum class State { Connecting, Connected, Unreachable, Refused };
+  enum class State { Connecting, Connected, Unreachable, Refused, MissingSetting };
 
   struct Events {
-    // Each change of state, once, from the keeper's thread.
-    std::function<void(State)> stateChanged;
-    // The channel list arrived after the host was told there was none.
+    // Each change of state once, from the keeper's thread, and only after HostReady():
+    // `serviceWords` are the service's own words for a refusal.
+    std::function<void(State, const std::string& serviceWords)> stateChanged;
+    // The channel list arrived after a call had found none.
     std::function<void()> channelsArrived;
   };
 
-  // Logs in once before it returns (within the client's deadline).
+  // Starts the thread; sends nothing itself.
   SessionKeeper(std::string login, std::string password, DuneloTV::Options options, Events events,
                 std::chrono::milliseconds retryInterval = std::chrono::seconds(5));
-  // Stops the thread; a login under way ends within the client's own deadline.
+  // Cancels what is in flight and stops the thread: quick, whatever the service does. No
+  // event is sent once this has begun. The client's logout follows when its last user lets go.
   ~SessionKeeper();
   SessionKeeper(const SessionKeeper&) = delete;
   SessionKeeper& operator=(const SessionKeeper&) = delete;
 
   // The logged-in client, or null while there is none.
   std::shared_ptr<DuneloTV> Client() const;
+  // The host can take events now (it has the instance the keeper serves).
+  void HostReady();
   // Tells the keeper that a call found no channel list, so that it fetches one and says when.
   void ChannelsMissing();
 
  private:
-  // Whether to go on: false once logged in or refused.
-  bool TryLogin();
+  using Clock = std::chrono::steady_clock;
+  // Each step runs with m_mutex held and may drop it around the service or the host.
+  bool LoginStep(std::unique_lock<std::mutex>& lock);
+  bool ReportStep(std::unique_lock<std::mutex>& lock);
+  bool ChannelStep(std::unique_lock<std::mutex>& lock);
+  Clock::time_point NextWake() const;
   void Run();
-  bool Wait();  // false once stopping
-  void Enter(State state);
 
-  const std::string m_login;
-  const std::string m_password;
-  const DuneloTV::Options m_options;
+  const std::shared_ptr<DuneloTV> m_client;  // the one client, published once logged in
   const Events m_events;
   const std::chrono::milliseconds m_retryInterval;
 
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::shared_ptr<DuneloTV> m_client;  // guarded by m_mutex
-  bool m_stopping = false;             // guarded by m_mutex
-  bool m_channelsMissing = false;      // guarded by m_mutex
-  State m_state = State::Connecting;   // the constructor's, then the keeper's thread's
+  // All guarded by m_mutex.
+  std::shared_ptr<DuneloTV> m_published;
+  bool m_stopping = false;
+  bool m_hostReady = false;
+  bool m_channelsMissing = false;
+  bool m_channelsArrived = false;  // to be told
+  State m_state = State::Connecting;
+  State m_reported = State::Connecting;
+  std::string m_serviceWords;
+  Clock::time_point m_nextLogin;
+  Clock::time_point m_nextFetch;
   std::thread m_thread;
 };

@@ -38,11 +38,18 @@ DuneloTV::DuneloTV(const std::string& login, const std::string& password, Option
       m_channels(std::make_shared<const ChannelCatalogue>()) {
   m_log.AddSecret(password);
   m_log.AddSecret(PercentEncode(password));
-  if (!Login(login, password, CallDeadline())) {
-    std::lock_guard<std::mutex> lock(m_cookiesMutex);
-    if (m_lastLoginUnanswered) throw ServiceUnavailableException();
-    throw AuthFailedException();
+  if (!m_options.loginOnConstruction) return;
+  switch (Login(login, password, CallDeadline()).outcome) {
+    case LoginResult::Outcome::LoggedIn:
+      return;
+    case LoginResult::Outcome::Unanswered:
+    case LoginResult::Outcome::Cancelled:
+      throw ServiceUnavailableException();
+    case LoginResult::Outcome::MissingSetting:
+    case LoginResult::Outcome::Refused:
+      break;
   }
+  throw AuthFailedException();
 }
 
 DuneloTV::~DuneloTV() {
@@ -90,14 +97,15 @@ Deadline DuneloTV::CallDeadline() const {
 }
 
 ApiAnswer DuneloTV::Send(const std::string& name, const std::string& url,
-                         const ParameterMap& cookies, Deadline deadline,
-                         std::string_view piecesOf) {
+                         const ParameterMap& cookies, Deadline deadline, std::string_view piecesOf,
+                         bool cancellable) {
   ApiAnswer answer;
   HttpRequest request;
   request.url = url;
   request.cookieHeader = CookieHeaderText(cookies);
   request.maxBytes = AnswerCap(name);
   request.deadline = deadline;
+  request.cancellable = cancellable;
   answer.transfer = m_transport->Get(request, &DuneloTV::CurlWriteData, &answer.text);
   m_log.Debug(messages::RequestLine(name, answer.transfer));
   if (!piecesOf.empty() &&
@@ -124,6 +132,11 @@ void DuneloTV::Report(LogLevel level, const messages::Cause& cause) {
 void DuneloTV::Check(const std::string& name, ApiAnswer& answer) {
   const HttpOutcome& transfer = answer.transfer;
   std::optional<messages::Cause> cause;
+  if (transfer.failure == HttpOutcome::Failure::Cancelled) {
+    // Nobody waits for this answer: there is nothing to tell.
+    answer.reported = true;
+    return;
+  }
   if (transfer.failure != HttpOutcome::Failure::None) {
     cause = messages::TransferFailure(name, HostOf(m_options.apiBaseUrl), m_transport->Limits(),
                                       transfer, m_log.Outside(transfer.error));
@@ -148,18 +161,18 @@ ParameterMap DuneloTV::CookieSnapshot(std::uint64_t* loginsSeen) const {
 }
 
 ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters,
-                            Deadline deadline, std::string_view piecesOf) {
+                            Deadline deadline, std::string_view piecesOf, bool cancellable) {
   const std::string url = m_options.apiBaseUrl + name + BuildQuery(parameters);
   std::uint64_t loginsSeen = 0;
-  ApiAnswer first = Send(name, url, CookieSnapshot(&loginsSeen), deadline, piecesOf);
+  ApiAnswer first = Send(name, url, CookieSnapshot(&loginsSeen), deadline, piecesOf, cancellable);
   if (!first.parsed || name == "login" || !answers::IsSessionLost(first.root)) {
     Check(name, first);
     return first;
   }
 
-  const bool loggedIn = Relogin(loginsSeen, deadline);
+  const bool loggedIn = Relogin(loginsSeen, deadline, cancellable);
   // The retry's answer is handed on whatever it holds: a second code 11 starts no re-login.
-  ApiAnswer retry = Send(name, url, CookieSnapshot(nullptr), deadline, piecesOf);
+  ApiAnswer retry = Send(name, url, CookieSnapshot(nullptr), deadline, piecesOf, cancellable);
   if (retry.parsed && answers::IsSessionLost(retry.root)) {
     Report(LogLevel::Error, messages::SessionStaysLost(name));
     retry.reported = true;
@@ -170,7 +183,7 @@ ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& paramet
   return retry;
 }
 
-bool DuneloTV::Relogin(std::uint64_t loginsSeen, Deadline deadline) {
+bool DuneloTV::Relogin(std::uint64_t loginsSeen, Deadline deadline, bool cancellable) {
   std::unique_lock<DeadlineMutex> lock(m_reloginMutex, deadline);
   if (!lock.owns_lock()) return false;  // another thread's login outlasted this call's time
   {
@@ -178,7 +191,8 @@ bool DuneloTV::Relogin(std::uint64_t loginsSeen, Deadline deadline) {
     std::lock_guard<std::mutex> cookiesLock(m_cookiesMutex);
     if (m_logins != loginsSeen) return m_lastLoginSucceeded;
   }
-  return Login(m_login, m_password, deadline);
+  return Login(m_login, m_password, deadline, cancellable).outcome ==
+         LoginResult::Outcome::LoggedIn;
 }
 
 std::string DuneloTV::CallApiFunction(const std::string& name, const ParameterMap& parameters) {
@@ -202,27 +216,65 @@ void DuneloTV::ReportLoginFailure(const ApiAnswer& answer, const std::string& lo
 }
 
 bool DuneloTV::Login(const std::string& login, const std::string& password) {
-  return Login(login, password, CallDeadline());
+  return Login(login, password, CallDeadline()).outcome == LoginResult::Outcome::LoggedIn;
 }
 
-bool DuneloTV::Login(const std::string& login, const std::string& password, Deadline deadline) {
-  const ApiAnswer answer = CallApi("login", {{"login", login}, {"pass", password}}, deadline);
+LoginResult DuneloTV::TryLogin() {
+  if (m_login.empty() || m_password.empty()) {
+    ReportLoginFailure(ApiAnswer(), m_login, m_password);
+    LoginResult result;
+    result.outcome = LoginResult::Outcome::MissingSetting;
+    return result;
+  }
+  return Login(m_login, m_password, CallDeadline());
+}
+
+void DuneloTV::Cancel() { m_transport->CancelAll(); }
+
+namespace {
+LoginResult FailedLogin(const ApiAnswer& answer, const std::string& login,
+                        const std::string& password, const ServiceLog& log) {
+  LoginResult result;
+  using Outcome = LoginResult::Outcome;
+  if (answer.transfer.failure == HttpOutcome::Failure::Cancelled) {
+    result.outcome = Outcome::Cancelled;
+  } else if (login.empty() || password.empty()) {
+    result.outcome = Outcome::MissingSetting;
+  } else if (answer.transfer.failure != HttpOutcome::Failure::None ||
+             answer.transfer.status >= 500 || !answer.parsed) {
+    result.outcome = Outcome::Unanswered;
+  } else {
+    result.outcome = Outcome::Refused;
+    if (const auto refusal = answers::ReadRefusal(answer.root)) {
+      result.serviceWords = log.Outside(refusal->message);
+      result.code = refusal->code;
+    }
+  }
+  return result;
+}
+}  // namespace
+
+LoginResult DuneloTV::Login(const std::string& login, const std::string& password,
+                            Deadline deadline, bool cancellable) {
+  const ApiAnswer answer =
+      CallApi("login", {{"login", login}, {"pass", password}}, deadline, {}, cancellable);
   auto cookie = answer.parsed ? answers::ReadSessionCookie(answer.root) : std::nullopt;
   if (cookie && cookie->second.size() > kMaxCookieValueBytes) cookie.reset();
+  LoginResult result;
   if (cookie) {
     m_log.AddSecret(cookie->second);
+    result.outcome = LoginResult::Outcome::LoggedIn;
   } else {
-    ReportLoginFailure(answer, login, password);
+    result = FailedLogin(answer, login, password, m_log);
+    if (result.outcome != LoginResult::Outcome::Cancelled)
+      ReportLoginFailure(answer, login, password);
   }
 
   std::lock_guard<std::mutex> lock(m_cookiesMutex);
   ++m_logins;
   m_lastLoginSucceeded = cookie.has_value();
-  m_lastLoginUnanswered = answer.transfer.failure != HttpOutcome::Failure::None ||
-                          answer.transfer.status >= 500 || !answer.parsed;
-  if (!cookie) return false;
-  StoreCookie(std::move(cookie->first), std::move(cookie->second));
-  return true;
+  if (cookie) StoreCookie(std::move(cookie->first), std::move(cookie->second));
+  return result;
 }
 
 void DuneloTV::StoreCookie(std::string name, std::string value) {
@@ -240,5 +292,11 @@ void DuneloTV::StoreCookie(std::string name, std::string value) {
 
 // Best effort: the add-on's stop must not wait long on a service that does not answer.
 void DuneloTV::Logout() {
-  CallApi("logout", {}, std::chrono::steady_clock::now() + m_options.logoutBudget);
+  {
+    // Without a session there is nothing to end.
+    std::lock_guard<std::mutex> lock(m_cookiesMutex);
+    if (m_cookies.empty()) return;
+  }
+  // Not cancellable: it is what the owner's cancellation leaves to do.
+  CallApi("logout", {}, std::chrono::steady_clock::now() + m_options.logoutBudget, {}, false);
 }

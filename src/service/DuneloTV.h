@@ -47,7 +47,33 @@ struct DuneloOptions {
   // return within 35 s, the re-login and retry included, and the logout at the add-on's
   // stop within 10 s.
   std::chrono::milliseconds callBudget{33000};
-  std::chrono::milliseconds logoutBudget{8000};
+  // Best effort: the host waits for it while it stops the add-on.
+  std::chrono::milliseconds logoutBudget{1500};
+  // False: the constructor sends nothing, and the owner calls TryLogin when it chooses.
+  bool loginOnConstruction = true;
+};
+
+// How a login ended, for a front-end to tell the user what to do.
+struct LoginResult {
+  enum class Outcome {
+    LoggedIn,
+    MissingSetting,  // the login or the password is empty, whatever the service said
+    Refused,         // the service answered and gave no session
+    Unanswered,      // no usable answer: no connection, a stall, a server error, no JSON
+    Cancelled,       // the client is going away
+  };
+  Outcome outcome = Outcome::Unanswered;
+  // A refusal's own words (secrets hidden) and its error code; empty and 0 when it had none.
+  std::string serviceWords;
+  std::int32_t code = 0;
+};
+
+// Why a call gave nothing back.
+enum class CallFailure {
+  None,
+  NoAnswer,        // the service could not be reached or gave no complete answer
+  NoUsableAnswer,  // it answered, but with nothing to use
+  Cancelled,
 };
 
 // A guide window, and whether it failed: its first date gave no usable answer. A window that
@@ -67,7 +93,13 @@ class DuneloTV {
   DuneloTV& operator=(const DuneloTV&) = delete;
 
   bool Login(const std::string& login, const std::string& password);
+  // A login with the account the client was made with, within one call's time. Without a
+  // login or a password nothing is sent: the settings are missing whatever the service says.
+  LoginResult TryLogin();
   void Logout();
+  // Ends every call in flight at once with a failure, and every later one but the logout:
+  // the owner is about to let the client go and waits only for its calls to come back.
+  void Cancel();
   std::string CallApiFunction(const std::string& name, const ParameterMap& parameters);
   std::string SendHttpRequest(const std::string& url, const ParameterMap& cookies);
   static std::size_t CurlWriteData(char* data, std::size_t size, std::size_t count, void* answer);
@@ -80,8 +112,8 @@ class DuneloTV {
   // The groups in ascending byte order of their names, with their members.
   std::shared_ptr<const ChannelCatalogue::GroupMembers> GetGroupList();
 
-  // The stream URL of a channel; empty when the service gave none.
-  std::string GetUrl(std::int32_t channelId);
+  // The stream URL of a channel; empty when the service gave none, `failure` saying why.
+  std::string GetUrl(std::int32_t channelId, CallFailure* failure = nullptr);
 
   std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t dayTime);
   EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
@@ -89,18 +121,19 @@ class DuneloTV {
  private:
   // `piecesOf`: the list member to set apart, to be parsed an element at a time; empty for none.
   ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters, Deadline deadline,
-                    std::string_view piecesOf = {});
+                    std::string_view piecesOf = {}, bool cancellable = true);
   ApiAnswer Send(const std::string& name, const std::string& url, const ParameterMap& cookies,
-                 Deadline deadline, std::string_view piecesOf);
+                 Deadline deadline, std::string_view piecesOf, bool cancellable);
   Deadline CallDeadline() const;
-  bool Login(const std::string& login, const std::string& password, Deadline deadline);
+  LoginResult Login(const std::string& login, const std::string& password, Deadline deadline,
+                    bool cancellable = true);
   void StoreCookie(std::string name, std::string value);
   // Reports what keeps an answer from being used: a failed transfer, an HTTP status, a text
   // that is not JSON, the service's refusal.
   void Check(const std::string& name, ApiAnswer& answer);
   void Report(LogLevel level, const messages::Cause& cause);
   // Whether a session is held afterwards: this login's, or one another thread got meanwhile.
-  bool Relogin(std::uint64_t loginsSeen, Deadline deadline);
+  bool Relogin(std::uint64_t loginsSeen, Deadline deadline, bool cancellable);
   void ReportLoginFailure(const ApiAnswer& answer, const std::string& login,
                           const std::string& password);
   std::optional<std::vector<DuneloEpgEntry>> FetchDay(std::int32_t channelId, std::int32_t dayTime,
@@ -121,10 +154,9 @@ class DuneloTV {
   mutable std::mutex m_cookiesMutex;
   ParameterMap m_cookies;  // guarded by m_cookiesMutex
   std::vector<std::string>
-      m_cookieAges;                    // the jar's names, oldest first; guarded by m_cookiesMutex
-  std::uint64_t m_logins = 0;          // login attempts finished; guarded by m_cookiesMutex
-  bool m_lastLoginSucceeded = false;   // guarded by m_cookiesMutex
-  bool m_lastLoginUnanswered = false;  // guarded by m_cookiesMutex
+      m_cookieAges;                   // the jar's names, oldest first; guarded by m_cookiesMutex
+  std::uint64_t m_logins = 0;         // login attempts finished; guarded by m_cookiesMutex
+  bool m_lastLoginSucceeded = false;  // guarded by m_cookiesMutex
   // One re-login at a time; the others wait, as long as their deadline lets them, and reuse it.
   DeadlineMutex m_reloginMutex;
 

@@ -31,6 +31,9 @@ struct Transfer {
   std::size_t headerBytes = 0;
   Clock::time_point lastByte;
   bool stalled = false;
+  // The transport's cancellation, or null for a transfer that must go out whatever happens.
+  const std::atomic<bool>* cancelled = nullptr;
+  bool cancelledNow = false;
 };
 
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
@@ -71,6 +74,10 @@ std::size_t TakeHeader(char* line, std::size_t size, std::size_t count, void* co
 // counts body bytes only, and would take slowly arriving header lines for a stall.
 int CheckStall(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(context);
+  if (transfer->cancelled && transfer->cancelled->load()) {
+    transfer->cancelledNow = true;
+    return 1;
+  }
   if (Clock::now() - transfer->lastByte < transfer->stallBound) return 0;
   transfer->stalled = true;
   return 1;
@@ -78,7 +85,8 @@ int CheckStall(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 bool AbandonedForBound(Failure failure) {
   return failure == Failure::Stalled || failure == Failure::TookTooLong ||
-         failure == Failure::OutOfTime || failure == Failure::TooLarge;
+         failure == Failure::OutOfTime || failure == Failure::TooLarge ||
+         failure == Failure::Cancelled;
 }
 
 long MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -188,6 +196,8 @@ void HttpTransport::Release(CURL* handle) {
   curl_easy_cleanup(handle);
 }
 
+void HttpTransport::CancelAll() { m_cancelled.store(true); }
+
 HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback writer,
                                std::string* answer) {
   HttpOutcome outcome;
@@ -211,6 +221,8 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
                     std::chrono::seconds(m_limits.stallTimeoutS),
                     0,
                     Clock::time_point(),
+                    false,
+                    request.cancellable ? &m_cancelled : nullptr,
                     false};
   char error[CURL_ERROR_SIZE] = {};
   HeaderList cookie;
@@ -241,6 +253,10 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
                                     ? totalLeftMs
                                     : MillisecondsBetween(hopStart, request.deadline);
     const long hopLimitMs = std::min(totalLeftMs, deadlineLeftMs);
+    if (transfer.cancelled && transfer.cancelled->load()) {
+      outcome.failure = Failure::Cancelled;
+      break;
+    }
     if (hopLimitMs <= 0) {
       outcome.failure = deadlineLeftMs < totalLeftMs ? Failure::OutOfTime : Failure::TookTooLong;
       break;
@@ -256,7 +272,9 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
     const CURLcode result = curl_easy_perform(handle);
     outcome.status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
-    if (transfer.stalled) {
+    if (transfer.cancelledNow) {
+      outcome.failure = Failure::Cancelled;
+    } else if (transfer.stalled) {
       outcome.failure = Failure::Stalled;
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
       outcome.failure = TimeoutCause(outcome.status, MillisecondsBetween(hopStart, Clock::now()),

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ class HttpTransport {
   // for a time or size bound leaves `answer` empty; any other failure leaves what had arrived.
   HttpOutcome Get(const HttpRequest& request, curl_write_callback writer, std::string* answer);
 
+  // Ends every cancellable transfer in flight (within libcurl's progress interval, about a
+  // second at most) and every later one at once: whoever owns the transport is going away.
+  void CancelAll();
+
  private:
   CURL* Acquire();
   void Release(CURL* handle);
@@ -33,4 +38,5 @@ class HttpTransport {
   const HttpLimits m_limits;
   std::mutex m_mutex;
   std::vector<CURL*> m_idle;  // guarded by m_mutex
+  std::atomic<bool> m_cancelled{false};
 };

@@ -29,6 +29,8 @@ struct HttpRequest {
   std::string cookieHeader;
   std::size_t maxBytes = kMaxAnswerBytes;
   Deadline deadline = Deadline::max();
+  // Whether the transport's CancelAll ends it: the logout at the end must still go out.
+  bool cancellable = true;
 };
 
 // How one transfer ended, for the caller to name the cause of a failure.
@@ -43,6 +45,7 @@ struct HttpOutcome {
     TooLarge,          // the answer (or its header lines) outgrew its bound
     CutShort,          // the connection ended before the answer did
     TooManyRedirects,  // or a redirect to anything but http or https
+    Cancelled,         // the client is going away: nobody waits for the answer any more
     Other,
   };
   Failure failure = Failure::None;

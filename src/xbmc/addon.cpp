@@ -7,11 +7,14 @@
 
 ADDON::CHelper_libXBMC_addon* g_xbmc = nullptr;
 CHelper_libXBMC_pvr* g_pvr = nullptr;
-DuneloTV* g_duneloTV = nullptr;
+ClientGate g_duneloTV;
 StreamUrlKeeper g_currentURL;
 
 namespace {
 constexpr std::size_t kSettingBytes = 1024;
+// How long the stop waits for calls in flight to come back once they are cancelled: they
+// come back within about a second; the logout's time comes on top, within the host's 10 s.
+constexpr std::chrono::milliseconds kCallsLeaveBound{7000};
 
 void TearDownPvrHelper() {
   delete g_pvr;
@@ -23,25 +26,9 @@ void TearDownAddonHelper() {
   g_xbmc = nullptr;
 }
 
-ADDON::addon_log HostLevel(LogLevel level) {
-  switch (level) {
-    case LogLevel::Debug:
-      return ADDON::LOG_DEBUG;
-    case LogLevel::Info:
-      return ADDON::LOG_INFO;
-    case LogLevel::Notice:
-      return ADDON::LOG_NOTICE;
-    case LogLevel::Error:
-      break;
-  }
-  return ADDON::LOG_ERROR;
-}
-
 // The client's lines go to the host's log while the add-on helper is there; the logout after
 // the helper is gone says nothing.
-void LogToHost(LogLevel level, const std::string& message) {
-  if (g_xbmc) g_xbmc->Log(HostLevel(level), "%s", message.c_str());
-}
+void LogToHost(LogLevel level, const std::string& message) { g_duneloTV.Log(level, message); }
 
 // Reads a text setting into `value`; a setting the host does not answer leaves it empty.
 void ReadSetting(char (&buffer)[kSettingBytes], const char* name, std::string& value) {
@@ -52,7 +39,7 @@ void ReadSetting(char (&buffer)[kSettingBytes], const char* name, std::string& v
 
 ADDON_STATUS Create(void* callbacks) {
   // A second start without a stop would replace the running instance's objects under it.
-  if (g_xbmc || g_pvr || g_duneloTV) return ADDON_STATUS_PERMANENT_FAILURE;
+  if (g_xbmc || g_pvr || g_duneloTV.IsOpen()) return ADDON_STATUS_PERMANENT_FAILURE;
   g_xbmc = new ADDON::CHelper_libXBMC_addon;
   if (!g_xbmc->RegisterMe(callbacks)) {
     TearDownAddonHelper();
@@ -76,15 +63,34 @@ ADDON_STATUS Create(void* callbacks) {
   try {
     DuneloTV::Options options;
     options.log = &LogToHost;
-    g_duneloTV = new DuneloTV(login, password, std::move(options));
+    g_duneloTV.SetLog(g_xbmc);
+    g_duneloTV.Open(std::make_shared<DuneloTV>(login, password, std::move(options)), g_pvr);
     return ADDON_STATUS_OK;
   } catch (...) {
     // Whatever kept the login from succeeding, the user learns that it failed.
+    g_duneloTV.SetLog(nullptr);
     g_xbmc->QueueNotification(ADDON::QUEUE_ERROR, "Login to Dunelo.TV failed.");
     TearDownPvrHelper();
     TearDownAddonHelper();
     return ADDON_STATUS_PERMANENT_FAILURE;
   }
+}
+
+// The host's other threads may still wait on the service in their calls: these are cancelled
+// and come back with an error before the helpers they use go. The helpers still go before the
+// logout, which needs neither.
+void Destroy() {
+  ClientGate::Closed closed = g_duneloTV.Close(kCallsLeaveBound);
+  if (closed.drained) {
+    TearDownAddonHelper();
+    TearDownPvrHelper();
+  } else {
+    // A call still inside the host's own callbacks keeps using them: they are left to it.
+    g_xbmc = nullptr;
+    g_pvr = nullptr;
+  }
+  // The logout, unless a call still inside holds the client: the last one out logs out.
+  closed.client.reset();
 }
 }  // namespace
 
@@ -92,20 +98,19 @@ DUNELO_EXPORT ADDON_STATUS ADDON_Create(void* callbacks, void* /*props*/) {
   try {
     return Create(callbacks);
   } catch (...) {
+    g_duneloTV.Close(std::chrono::milliseconds(0));
     TearDownPvrHelper();
     TearDownAddonHelper();
-    delete g_duneloTV;
-    g_duneloTV = nullptr;
     return ADDON_STATUS_PERMANENT_FAILURE;
   }
 }
 
 DUNELO_EXPORT void ADDON_Destroy() {
-  // The helpers go first: the logout in the client's destructor needs neither.
-  TearDownAddonHelper();
-  TearDownPvrHelper();
-  delete g_duneloTV;
-  g_duneloTV = nullptr;
+  try {
+    Destroy();
+  } catch (...) {
+    // Nothing escapes into the host.
+  }
 }
 
 DUNELO_EXPORT ADDON_STATUS ADDON_GetStatus() { return ADDON_STATUS_OK; }

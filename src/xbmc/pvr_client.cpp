@@ -28,8 +28,6 @@ Result Guarded(Result fallback, Body&& body) noexcept {
   }
 }
 
-bool Running() { return g_duneloTV != nullptr && g_pvr != nullptr; }
-
 std::int32_t ToServiceTime(time_t t) {
   if (t < INT_MIN) return INT_MIN;
   if (t > INT_MAX) return INT_MAX;
@@ -94,14 +92,17 @@ void SetSpeed(int) {}
 // --- channels, groups, members, stream URL ----------------------------------------------------
 
 int GetChannelsAmount() {
-  return Guarded(
-      0, [] { return Running() ? static_cast<int>(g_duneloTV->GetChannelList()->size()) : 0; });
+  return Guarded(0, [] {
+    const auto call = g_duneloTV.Enter();
+    return call ? static_cast<int>(call->GetChannelList()->size()) : 0;
+  });
 }
 
 PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
-    if (!Running()) return PVR_ERROR_SERVER_ERROR;
-    const auto channels = g_duneloTV->GetChannelList();
+    const auto call = g_duneloTV.Enter();
+    if (!call) return PVR_ERROR_SERVER_ERROR;
+    const auto channels = call->GetChannelList();
     // No channels at all means the list could not be fetched: "none" would make the host
     // forget the user's channels.
     if (channels->empty()) return PVR_ERROR_SERVER_ERROR;
@@ -114,28 +115,31 @@ PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
       CopyText(record.strChannelName, channel.name);
       CopyNumberedText(record.strStreamURL, kStreamUrlPrefix, channel.id);
       CopyJoinedText(record.strIconPath, kSiteRootUrl, channel.iconPath);
-      g_pvr->TransferChannelEntry(handle, &record);
+      call.Pvr().TransferChannelEntry(handle, &record);
     }
     return PVR_ERROR_NO_ERROR;
   });
 }
 
 int GetChannelGroupsAmount() {
-  return Guarded(
-      0, [] { return Running() ? static_cast<int>(g_duneloTV->GetGroupList()->size()) : 0; });
+  return Guarded(0, [] {
+    const auto call = g_duneloTV.Enter();
+    return call ? static_cast<int>(call->GetGroupList()->size()) : 0;
+  });
 }
 
 PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     if (radio) return PVR_ERROR_NO_ERROR;
-    if (!Running()) return PVR_ERROR_SERVER_ERROR;
-    const auto groups = g_duneloTV->GetGroupList();
+    const auto call = g_duneloTV.Enter();
+    if (!call) return PVR_ERROR_SERVER_ERROR;
+    const auto groups = call->GetGroupList();
     if (groups->empty()) return PVR_ERROR_SERVER_ERROR;
     PVR_CHANNEL_GROUP record;
     for (const auto& [name, members] : *groups) {
       std::memset(&record, 0, sizeof record);
       CopyText(record.strGroupName, name);
-      g_pvr->TransferChannelGroup(handle, &record);
+      call.Pvr().TransferChannelGroup(handle, &record);
     }
     return PVR_ERROR_NO_ERROR;
   });
@@ -143,10 +147,11 @@ PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
 
 PVR_ERROR GetChannelGroupMembers(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP& group) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
-    if (!Running()) return PVR_ERROR_SERVER_ERROR;
+    const auto call = g_duneloTV.Enter();
+    if (!call) return PVR_ERROR_SERVER_ERROR;
     const std::string_view name(group.strGroupName,
                                 strnlen(group.strGroupName, sizeof group.strGroupName));
-    const auto catalogue = g_duneloTV->GetCatalogue();
+    const auto catalogue = call->GetCatalogue();
     if (catalogue->channels.empty()) return PVR_ERROR_SERVER_ERROR;
     const auto members = catalogue->members.find(name);
     if (members == catalogue->members.end()) return PVR_ERROR_NO_ERROR;
@@ -156,7 +161,7 @@ PVR_ERROR GetChannelGroupMembers(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP& g
       std::memset(&record, 0, sizeof record);
       CopyText(record.strGroupName, name);
       record.iChannelUniqueId = static_cast<unsigned int>(channel.id);
-      g_pvr->TransferChannelGroupMember(handle, &record);
+      call.Pvr().TransferChannelGroupMember(handle, &record);
     }
     return PVR_ERROR_NO_ERROR;
   });
@@ -164,8 +169,9 @@ PVR_ERROR GetChannelGroupMembers(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP& g
 
 const char* GetLiveStreamURL(const PVR_CHANNEL& channel) {
   return Guarded<const char*>(nullptr, [&]() -> const char* {
-    if (!Running()) return nullptr;
-    std::string url = g_duneloTV->GetUrl(static_cast<std::int32_t>(channel.iUniqueId));
+    const auto call = g_duneloTV.Enter();
+    if (!call) return nullptr;
+    std::string url = call->GetUrl(static_cast<std::int32_t>(channel.iUniqueId));
     if (url.empty()) return nullptr;
     return g_currentURL.Keep(std::move(url));
   });
@@ -176,10 +182,10 @@ const char* GetLiveStreamURL(const PVR_CHANNEL& channel) {
 PVR_ERROR GetEPGForChannel(ADDON_HANDLE handle, const PVR_CHANNEL& channel, time_t start,
                            time_t end) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
-    if (!Running()) return PVR_ERROR_SERVER_ERROR;
+    const auto call = g_duneloTV.Enter();
+    if (!call) return PVR_ERROR_SERVER_ERROR;
     const auto channelId = static_cast<std::int32_t>(channel.iUniqueId);
-    const EpgWindow window =
-        g_duneloTV->GetEpg(channelId, ToServiceTime(start), ToServiceTime(end));
+    const EpgWindow window = call->GetEpg(channelId, ToServiceTime(start), ToServiceTime(end));
     if (window.failed) return PVR_ERROR_SERVER_ERROR;
     const std::vector<DuneloEpgEntry>& entries = window.entries;
     EPG_TAG tag;
@@ -191,7 +197,7 @@ PVR_ERROR GetEPGForChannel(ADDON_HANDLE handle, const PVR_CHANNEL& channel, time
       tag.iChannelNumber = channel.iUniqueId;
       tag.startTime = entry.startTime;
       tag.endTime = entry.endTime;
-      g_pvr->TransferEpgEntry(handle, &tag);
+      call.Pvr().TransferEpgEntry(handle, &tag);
     }
     return PVR_ERROR_NO_ERROR;
   });
