@@ -62,21 +62,27 @@ DuneloPvrClient::~DuneloPvrClient() { m_keeper.reset(); }
 
 // One message per cause: Kodi shows the connection state with these words in one toast.
 void DuneloPvrClient::StateChanged(SessionKeeper::State state, const std::string& serviceWords) {
-  const std::string words = user_messages::ForState(state, serviceWords);
+  PVR_CONNECTION_STATE kodiState = PVR_CONNECTION_STATE_CONNECTED;
+  const char* name = "connected";
   switch (state) {
     case SessionKeeper::State::Connected:
-      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_CONNECTED, "");
       break;
     case SessionKeeper::State::Unreachable:
-      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_SERVER_UNREACHABLE, words);
+      kodiState = PVR_CONNECTION_STATE_SERVER_UNREACHABLE;
+      name = "server unreachable";
       break;
     case SessionKeeper::State::Refused:
     case SessionKeeper::State::MissingSetting:
-      ConnectionStateChange(kApiHostName, PVR_CONNECTION_STATE_ACCESS_DENIED, words);
+      kodiState = PVR_CONNECTION_STATE_ACCESS_DENIED;
+      name = "access denied";
       break;
     case SessionKeeper::State::Connecting:
-      break;
+      return;
   }
+  const std::string words = user_messages::ForState(state, serviceWords);
+  kodilog::Write(LogLevel::Debug, std::string("Connection state for Kodi: ") + name +
+                                      (words.empty() ? "" : ": " + words));
+  ConnectionStateChange(kApiHostName, kodiState, words);
 }
 
 std::shared_ptr<const ChannelCatalogue> DuneloPvrClient::Catalogue() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "kodi_addon_test.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -47,6 +48,8 @@ kodi_harness::KodiSessionOptions KodiAddonTest::KodiOptions(const std::string& p
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   kodi_harness::KodiSessionOptions options;
   options.name = std::string(info->test_suite_name()) + "." + info->name();
+  // A parameterised test's name has slashes; the home and the kept logs are named after it.
+  std::replace(options.name.begin(), options.name.end(), '/', '.');
   options.workDir = KODI_TEST_WORK_DIR;
   options.keepLogsDir = KODI_TEST_LOG_DIR;
   options.files.addonDirs = {DUNELO_KODI_ADDON_DIR};

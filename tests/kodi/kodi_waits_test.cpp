@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Kodi never waits on the service: with logins or the logout stalling, Kodi shows its stored
+// line-up, quits and unloads the add-on about as fast as with a working service, and says
+// why a channel does not play. Each time is measured against the same Kodi's own figure.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "kodi_harness/pvr_rpc.h"
+#include "support/kodi_messages.h"
+#include "support/lineup_test.h"
+#include "support/log_lines.h"
+
+namespace kodi_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using ms = std::chrono::milliseconds;
+
+constexpr int kConnected = 5;  // PVR_CONNECTION_STATE_CONNECTED
+// Beyond the add-on's 20 s without a byte, so only a cancelled wait ends sooner; short enough
+// that the emulator's threads held by stalls come free during the test.
+constexpr auto kStall = 25s;
+constexpr auto kQuitMargin = 3s;    // over Kodi's own quit
+constexpr auto kLineupMargin = 5s;  // over the line-up's showing with a working service
+constexpr auto kUnloadBound = 3s;   // disabling the add-on
+const char* const kDestroyed = "Destroyed PVR add-on instance '";
+
+ms Since(Clock::time_point from) { return std::chrono::duration_cast<ms>(Clock::now() - from); }
+
+class KodiWaitsTest : public KodiLineupTest {
+ protected:
+  // Kodi's start up to its JSON-RPC answer plus the wait for the stored line-up.
+  ms StartAndTimeLineup(const std::string& when) {
+    kodi->Start();
+    const Clock::time_point shown = Clock::now();
+    ExpectLineupWithin(60s, when);
+    return kodi->LastStartDuration() + Since(shown);
+  }
+  ms Quit() {
+    kodi->Stop();
+    EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly";
+    return kodi->LastStopDuration();
+  }
+  void WaitConnected() {
+    ASSERT_TRUE(kodi->WaitUntil(
+        [&] {
+          const std::vector<int> states = ConnectionStates(kodi->ReadKodiLog(), kAddonId);
+          return !states.empty() && states.back() == kConnected;
+        },
+        20s))
+        << "the add-on never reported its connection";
+  }
+  void WaitForLogins(std::size_t count) {
+    ASSERT_TRUE(kodi->WaitUntil([&] { return service->CountRequests("login") >= count; }, 20s))
+        << "the add-on did not log in";
+  }
+  // From the JSON-RPC call to Kodi's line that the instance is destroyed.
+  ms Disable() {
+    const std::size_t before = LinesWith(kodi->ReadKodiLog(), {kDestroyed + kAddonId}).size();
+    const Clock::time_point asked = Clock::now();
+    Json::Value params;
+    params["addonid"] = kAddonId;
+    params["enabled"] = false;
+    kodi->Call("Addons.SetAddonEnabled", params, 60s);
+    EXPECT_TRUE(kodi->WaitUntil(
+        [&] { return LinesWith(kodi->ReadKodiLog(), {kDestroyed + kAddonId}).size() > before; },
+        60s, 20ms));
+    return Since(asked);
+  }
+  void Figure(const std::string& what, ms took, ms baseline, const std::string& baselineName) {
+    RecordProperty(what + "_ms", static_cast<int>(took.count()));
+    std::cerr << "[kodi] " << what << ": " << took.count() << " ms (" << baselineName << ": "
+              << baseline.count() << " ms)\n";
+  }
+};
+
+TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
+  StartService();
+  service->SetStallDuration(kStall);
+  StartKodi(KodiOptions());
+  EnableAndCheckLineup();
+  if (HasFatalFailure()) return;
+
+  // With a working service: the stored line-up at a start, and the quit.
+  kodi->Stop();
+  const ms healthyLineup = StartAndTimeLineup("a start with a working service");
+  WaitConnected();
+  const ms healthyQuit = Quit();
+
+  // Logins stall: the stored line-up shows as fast; a channel does not play, and says why.
+  service->InjectFault(emulator::Fault::Stall, 1000, "login");
+  const std::size_t loginsBefore = service->CountRequests("login");
+  const ms stalledLineup = StartAndTimeLineup("a start while logins stall");
+  WaitForLogins(loginsBefore + 1);
+  Json::Value open;
+  open["item"]["channelid"] = kodiIds.begin()->second;
+  kodi->Call("Player.Open", open);
+  const std::vector<std::string> cannotPlay = {
+      "The channel cannot be played: Dunelo.TV cannot be reached"};
+  EXPECT_TRUE(
+      kodi->WaitUntil([&] { return QueuedNotifications(kodi->ReadKodiLog()) == cannotPlay; }, 10s))
+      << "playing a channel while the service is down said nothing of the add-on's";
+  // The login is still in flight when Kodi quits.
+  const ms quitDuringLogin = Quit();
+
+  // Disabled while the login stalls.
+  const std::size_t loginsAsked = service->CountRequests("login");
+  kodi->Start();
+  WaitForLogins(loginsAsked + 1);
+  const ms stalledDisable = Disable();
+
+  // The logout stalls.
+  service->ClearFaults();
+  ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
+  WaitConnected();
+  const ms healthyDisable = Disable();
+  ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
+  WaitConnected();
+  service->InjectFault(emulator::Fault::Stall, 1000, "logout");
+  const std::size_t logoutsBefore = service->CountRequests("logout");
+  const ms quitDuringLogout = Quit();
+  EXPECT_EQ(logoutsBefore + 1, service->CountRequests("logout"));
+
+  // Kodi on its own: the add-on disabled.
+  service->ClearFaults();
+  kodi->Start();
+  Disable();
+  kodi->Stop();
+  kodi->Start();
+  const ms aloneQuit = Quit();
+  kodi->Start();  // for the fixture's own stop
+
+  Figure("stored_lineup_logins_stalled", stalledLineup, healthyLineup, "working service");
+  Figure("quit_login_in_flight", quitDuringLogin, aloneQuit, "Kodi alone");
+  Figure("quit_logout_stalled", quitDuringLogout, aloneQuit, "Kodi alone");
+  Figure("quit_working_service", healthyQuit, aloneQuit, "Kodi alone");
+  Figure("disable_login_stalled", stalledDisable, healthyDisable, "working service");
+  EXPECT_LE(stalledLineup, healthyLineup + kLineupMargin);
+  EXPECT_LE(quitDuringLogin, aloneQuit + kQuitMargin);
+  EXPECT_LE(quitDuringLogout, aloneQuit + kQuitMargin);
+  EXPECT_LE(stalledDisable, ms(kUnloadBound));
+}
+
+}  // namespace
+}  // namespace kodi_test
