@@ -105,31 +105,37 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // The login is still in flight when Kodi quits.
   const ms quitDuringLogin = Quit();
 
-  // Disabled while the login stalls.
+  // Disabled while the login stalls. Kodi 20 itself crashes or hangs when the add-on is
+  // switched or Kodi quits while its PVR manager is still starting, so each step waits for
+  // the line-up first.
   const std::size_t loginsAsked = service->CountRequests("login");
   kodi->Start();
   WaitForLogins(loginsAsked + 1);
+  ExpectLineupWithin(30s, "a start while logins stall");
   const ms stalledDisable = Disable();
+  kodi->Stop();
 
-  // The logout stalls.
+  // Kodi on its own, the add-on disabled: its quit.
   service->ClearFaults();
+  kodi->Start();
+  const ms aloneQuit = Quit();
+
+  // Disabled with a working service, for comparison; then the logout stalls at the quit.
+  kodi->Start();
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
   WaitConnected();
+  ExpectLineupWithin(30s, "the add-on enabled again");
   const ms healthyDisable = Disable();
+  kodi->Stop();
+  kodi->Start();
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
   WaitConnected();
+  ExpectLineupWithin(30s, "the add-on enabled again");
   service->InjectFault(emulator::Fault::Stall, 1000, "logout");
   const std::size_t logoutsBefore = service->CountRequests("logout");
   const ms quitDuringLogout = Quit();
   EXPECT_EQ(logoutsBefore + 1, service->CountRequests("logout"));
-
-  // Kodi on its own: the add-on disabled.
   service->ClearFaults();
-  kodi->Start();
-  Disable();
-  kodi->Stop();
-  kodi->Start();
-  const ms aloneQuit = Quit();
   kodi->Start();  // for the fixture's own stop
 
   Figure("stored_lineup_logins_stalled", stalledLineup, healthyLineup, "working service");
