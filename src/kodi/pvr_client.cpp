@@ -206,9 +206,15 @@ PVR_ERROR DuneloPvrClient::GetChannelStreamProperties(
         client ? client->GetUrl(static_cast<std::int32_t>(channel.GetUniqueId()), &failure) : "";
     if (url.empty()) {
       // Kodi itself would only say that playback failed.
-      if (failure != CallFailure::Cancelled)
+      std::string serviceWords;
+      const SessionKeeper::State state = m_keeper->Current(&serviceWords);
+      if (!client && (state == SessionKeeper::State::Refused ||
+                      state == SessionKeeper::State::MissingSetting)) {
+        kodi::QueueNotification(QUEUE_ERROR, "", user_messages::ForState(state, serviceWords));
+      } else if (failure != CallFailure::Cancelled) {
         kodi::QueueNotification(QUEUE_ERROR, "",
                                 user_messages::CannotPlay(failure == CallFailure::NoUsableAnswer));
+      }
       return PVR_ERROR_SERVER_ERROR;
     }
     properties.emplace_back(PVR_STREAM_PROPERTY_STREAMURL, url);

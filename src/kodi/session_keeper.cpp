@@ -34,6 +34,12 @@ std::shared_ptr<DuneloTV> SessionKeeper::Client() const {
   return m_published;
 }
 
+SessionKeeper::State SessionKeeper::Current(std::string* serviceWords) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (serviceWords) *serviceWords = m_serviceWords;
+  return m_state;
+}
+
 void SessionKeeper::HostReady() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);

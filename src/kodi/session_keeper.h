@@ -38,6 +38,8 @@ class SessionKeeper {
 
   // The logged-in client, or null while there is none.
   std::shared_ptr<DuneloTV> Client() const;
+  // The state of the session now, with the service's words for a refusal.
+  State Current(std::string* serviceWords = nullptr) const;
   // The host can take events now (it has the instance the keeper serves).
   void HostReady();
   // Tells the keeper that a call found no channel list, so that it fetches one and says when.
