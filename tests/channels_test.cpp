@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Channels, groups, members and stream URLs as the host receives them.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>

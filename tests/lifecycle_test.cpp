@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Starting and stopping the add-on as XBMC does.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -25,10 +25,13 @@ RecordedRequest Describe(const httplib::Request& request) {
   recorded.host = request.get_header_value("Host");
   recorded.rawQuery = target.rawQuery;
   recorded.params = ParseQuery(target.rawQuery);
-  const size_t cookieHeaders = request.get_header_value_count("Cookie");
-  recorded.hasCookieHeader = cookieHeaders > 0;
-  for (size_t i = 0; i < cookieHeaders; ++i) {
-    recorded.cookieHeader += (i > 0 ? "; " : "") + request.get_header_value("Cookie", i);
+  // Read from the headers themselves: httplib's indexed look-up takes other arguments in newer
+  // versions.
+  const auto cookies = request.headers.equal_range("Cookie");
+  recorded.hasCookieHeader = cookies.first != cookies.second;
+  for (auto cookie = cookies.first; cookie != cookies.second; ++cookie) {
+    if (cookie != cookies.first) recorded.cookieHeader += "; ";
+    recorded.cookieHeader += cookie->second;
   }
   recorded.peer = request.remote_addr + ":" + std::to_string(request.remote_port);
   recorded.method = request.method;

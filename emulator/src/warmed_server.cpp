@@ -41,6 +41,18 @@ class MemoryStream : public httplib::Stream {
 
 }  // namespace
 
+template <typename Stream>
+auto WarmedServer::Process(Stream& stream, bool& closed, int)
+    -> decltype(process_request(stream, std::string(), 0, std::string(), 0, true, closed, {})) {
+  return process_request(stream, "127.0.0.1", 0, "127.0.0.1", 0, true, closed,
+                         [](httplib::Request&) {});
+}
+
+template <typename Stream>
+bool WarmedServer::Process(Stream& stream, bool& closed, long) {
+  return process_request(stream, true, closed, [](httplib::Request&) {});
+}
+
 void WarmedServer::WarmUp() {
   // Every answer shape the emulator uses: a plain body, a content provider, a chunked one.
   for (const char* shape : {"plain", "provider", "chunked"}) {
@@ -48,7 +60,7 @@ void WarmedServer::WarmUp() {
                         " HTTP/1.1\r\nHost: api.dunelo.tv\r\nAccept: */*\r\n"
                         "Accept-Encoding: gzip\r\nCookie: a=b\r\n\r\n");
     bool closed = false;
-    process_request(stream, true, closed, [](httplib::Request&) {});
+    Process(stream, closed, 0);
   }
 }
 

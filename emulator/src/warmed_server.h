@@ -16,6 +16,15 @@ class WarmedServer : public httplib::Server {
   // caller has them answer trivially; warm-up requests ask for shape "plain",
   // "provider" or "chunked" in the query: a body, a content provider, a chunked one.
   void WarmUp();
+
+ private:
+  // One request from memory. Newer httplib versions take the addresses as arguments rather
+  // than asking the stream: whichever list this one has is taken.
+  template <typename Stream>
+  auto Process(Stream& stream, bool& closed, int)
+      -> decltype(process_request(stream, std::string(), 0, std::string(), 0, true, closed, {}));
+  template <typename Stream>
+  bool Process(Stream& stream, bool& closed, long);
 };
 
 }  // namespace emulator

@@ -9,6 +9,10 @@
 namespace pvrhost {
 namespace {
 
+// Nesting as tinyxml2 9 counts it: the document is depth 1 and an element's content one deeper,
+// so an element 99 levels down is refused. tinyxml2 11 stops only at 500, hence a check here.
+constexpr int kMaxDepth = 100;
+
 [[noreturn]] void Fail(int line, const std::string& what) {
   throw XmlError("line " + std::to_string(line) + ": " + what);
 }
@@ -35,7 +39,7 @@ std::string Describe(tinyxml2::XMLError error) {
     case XML_ERROR_MISMATCHED_ELEMENT:
       return "an element is not closed or its end tag does not match";
     case XML_ELEMENT_DEPTH_EXCEEDED:
-      return "elements nested more than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) + " deep";
+      return "elements nested more than " + std::to_string(kMaxDepth) + " deep";
     default:
       return XMLDocument::ErrorIDToName(error);
   }
@@ -115,8 +119,10 @@ void CheckComment(const tinyxml2::XMLComment& comment) {
   }
 }
 
-// The element and everything below it; the recursion is bounded by tinyxml2's depth limit.
-XmlElement Convert(const tinyxml2::XMLElement& source) {
+// The element at `level` (the root is 1) and everything below it, as deep as kMaxDepth allows.
+XmlElement Convert(const tinyxml2::XMLElement& source, int level) {
+  if (level + 1 >= kMaxDepth)
+    Fail(source.GetLineNum(), Describe(tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED));
   XmlElement element;
   element.name = source.Name();
   for (const tinyxml2::XMLAttribute* a = source.FirstAttribute(); a != nullptr; a = a->Next()) {
@@ -125,7 +131,7 @@ XmlElement Convert(const tinyxml2::XMLElement& source) {
   for (const tinyxml2::XMLNode* node = source.FirstChild(); node != nullptr;
        node = node->NextSibling()) {
     if (const tinyxml2::XMLElement* child = node->ToElement()) {
-      element.children.push_back(Convert(*child));
+      element.children.push_back(Convert(*child, level + 1));
     } else if (const tinyxml2::XMLText* text = node->ToText()) {
       element.text += text->CData() ? std::string(text->Value())
                                     : ResolveReferences(text->Value(), text->GetLineNum());
@@ -185,7 +191,7 @@ XmlElement ParseXml(const std::string& text) {
     }
   }
   if (root == nullptr) Fail(1, "no root element");
-  return Convert(*root);
+  return Convert(*root, 1);
 }
 
 XmlElement ReadXmlFile(const std::string& path) {

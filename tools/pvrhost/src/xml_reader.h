@@ -2,7 +2,8 @@
 // The add-on's own files (addon.xml, settings.xml) as a tree, read with tinyxml2 and held
 // to XML's rules where tinyxml2 is lenient: one root element, no DTDs, only the five
 // predefined entities and character references that name an XML character. Elements
-// nested deeper than tinyxml2's limit (100) are an error, not a deep recursion.
+// nested 100 deep (as tinyxml2 9 counts) are an error, not a deep recursion, whatever limit
+// the installed tinyxml2 has of its own.
 #pragma once
 
 #include <memory>
