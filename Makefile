@@ -7,6 +7,8 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# The build folder inside the Debian 13 root (scripts/debian13-root.sh), Kodi 21's.
+DEBIAN13_BUILD ?= build-debian13
 JOBS ?= $(shell nproc)
 # Most tests wait on the network or on a bound of the add-on rather than compute, so even a
 # small machine runs at least eight at once.
@@ -21,10 +23,12 @@ KODI_PACKAGES = kodi xvfb libgl1-mesa-dri locales
 # libFuzzer comes with clang's runtime; llvm brings the symbolizer for readable reports.
 FUZZ_PACKAGES = clang libclang-rt-14-dev llvm
 FORMAT_PACKAGES = clang-format
+# What building and checking a Debian package takes (scripts/build-deb.sh installs the rest).
+DEB_PACKAGES = build-essential debhelper dpkg-dev fakeroot git lintian
 # Every C++ file of the checkout, new ones included.
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
-.PHONY: all deps kodi-deps fuzz-deps build test test-plain test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package format format-check clean
+.PHONY: all deps kodi-deps fuzz-deps build test test-plain test-kodi21 test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package test-packages format format-check clean
 
 all: build
 
@@ -46,12 +50,30 @@ build: deps
 	$(call configure,$(BUILD),)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The whole suite, then again under AddressSanitizer with UndefinedBehaviorSanitizer, the
-# tests that run many threads under ThreadSanitizer, and a short run of every fuzzer.
-test: test-plain test-asan test-tsan test-fuzz
+# The whole suite, the Kodi tests again in Kodi 21, each Debian package installed and shown by
+# the Kodi of its release, then the suite under AddressSanitizer with
+# UndefinedBehaviorSanitizer, the tests that run many threads under ThreadSanitizer, and a
+# short run of every fuzzer.
+test: test-plain test-kodi21 test-packages test-asan test-tsan test-fuzz
 
 test-plain: build kodi-deps
 	cd $(BUILD) && $(CTEST)
+
+# The Kodi add-on and its Kodi tests built from the same sources in the Debian 13 root (made
+# once per machine, outside the checkout) and run in its Kodi 21. The root needs root.
+# KODI_TEST_KEEP_LOGS=1 in the environment keeps the Kodi logs of every test there too.
+IN_DEBIAN13 = DUNELO_ROOT_ENV="KODI_TEST_KEEP_LOGS $$DUNELO_ROOT_ENV" scripts/debian13-root.sh run
+test-kodi21:
+ifeq ($(shell id -u),0)
+	@root=$$(scripts/debian13-root.sh ensure) && echo "Kodi $$(dpkg-query \
+	  --admindir=$$root/var/lib/dpkg -W -f='$${source:Upstream-Version}' kodi-bin) in the Debian 13 root $$root"
+	@$(IN_DEBIAN13) cmake -S . -B $(DEBIAN13_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF >/dev/null
+	$(IN_DEBIAN13) cmake --build $(DEBIAN13_BUILD) -j $(JOBS) --target kodi_tests pvr_dunelo_kodi_stage
+	$(IN_DEBIAN13) sh -c 'cd $(DEBIAN13_BUILD) && $(CTEST) -L kodi'
+else
+	@echo "Kodi 21: skipped, the Debian 13 root it runs in needs root (debootstrap, mounts, chroot)"
+endif
 
 test-asan: deps
 	$(call configure,$(ASAN_BUILD),-DDUNELO_SANITIZE=address$(,)undefined)
@@ -80,8 +102,18 @@ fuzz: fuzz-build
 demo: build
 	scripts/demo.sh $(BUILD)
 
+# The zips and the Debian packages, all into $(BUILD)/dist/: the Kodi 21 zip and the Debian 13
+# package are built in the Debian 13 root, in $(DEBIAN13_BUILD).
 package: build
-	scripts/package.sh $(BUILD)
+	scripts/package.sh $(BUILD) $(DEBIAN13_BUILD)
+
+# Each Debian package installed as a user installs it into a system of its release, shown by
+# the real Kodi there and purged: Debian 12 with Kodi 20 is this machine, Debian 13 with
+# Kodi 21 its root. It installs into the machine and the root: one run at a time.
+test-packages: build kodi-deps
+	scripts/test-package.sh $(BUILD)
+	scripts/debian13-root.sh ensure $(DEB_PACKAGES) >/dev/null
+	scripts/debian13-root.sh run scripts/test-package.sh $(DEBIAN13_BUILD)
 
 # The reader on its own, then the add-on's figures beside their limits (fails when a target is
 # missed), then the guide inside the real Kodi 20, which reports and judges nothing.
@@ -102,4 +134,4 @@ format-check:
 	@echo "clang-format: $(words $(SOURCES)) files as .clang-format has them"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEBIAN13_BUILD) dist

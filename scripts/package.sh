@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Builds the add-on's installable zip in BUILD_DIR and copies it into dist/.
-# Usage: scripts/package.sh BUILD_DIR
+# Builds the add-on's packages into BUILD_DIR/dist/: the XBMC 12 zip; where Kodi's kit is
+# installed, the zip for the machine's Kodi; the Debian package for the machine's release.
+# With DEBIAN13_BUILD_DIR also, in the Debian 13 root (scripts/debian13-root.sh) and its build
+# folder there, the Kodi 21 zip and the Debian 13 package, copied into BUILD_DIR/dist/.
+# Usage: scripts/package.sh BUILD_DIR [DEBIAN13_BUILD_DIR]
 set -euo pipefail
 
-build=${1:?usage: scripts/package.sh BUILD_DIR}
-root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:?usage: scripts/package.sh BUILD_DIR [DEBIAN13_BUILD_DIR]}
+debian13=${2:-}
+top=$(cd "$(dirname "$0")/.." && pwd)
+dist="$build/dist"
 
-rm -f "$build"/dist/pvr.dunelo-*.zip
+rm -f "$dist"/pvr.dunelo-*.zip "$dist"/kodi-pvr-dunelo_*.deb
 cmake --build "$build" --target package_zip
-# The Kodi 20 zip, where the build has the Kodi add-on (Kodi's development kit installed).
 targets=$(cmake --build "$build" --target help)
 if grep -q package_kodi_zip <<<"$targets"; then
   cmake --build "$build" --target package_kodi_zip
 fi
+"$top/scripts/build-deb.sh" "$build"
+
+if [ -n "$debian13" ]; then
+  # What building a Debian package takes besides the root's own set.
+  "$top/scripts/debian13-root.sh" ensure build-essential debhelper dpkg-dev fakeroot git \
+    lintian >/dev/null
+  "$top/scripts/debian13-root.sh" run "$top/scripts/build-deb.sh" --kodi-zip "$debian13"
+  cp "$debian13"/dist/pvr.dunelo-*-kodi*.zip "$debian13"/dist/kodi-pvr-dunelo_*~deb13_*.deb \
+    "$dist/"
+fi
+
 shopt -s nullglob
-packages=("$build"/dist/pvr.dunelo-*.zip)
+packages=("$dist"/pvr.dunelo-*.zip "$dist"/kodi-pvr-dunelo_*.deb)
 if [ ${#packages[@]} -lt 1 ]; then
-  echo "package.sh: no package in $build/dist" >&2
+  echo "package.sh: no package in $dist" >&2
   exit 1
 fi
-mkdir -p "$root/dist"
 for package in "${packages[@]}"; do
-  cp "$package" "$root/dist/"
-  echo "dist/$(basename "$package")"
+  echo "$package"
 done

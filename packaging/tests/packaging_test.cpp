@@ -195,31 +195,75 @@ TEST_F(ZipTest, IconIsA256PixelSquarePng) {
   EXPECT_EQ(256, number(20));
 }
 
-// The Kodi 20 add-on's addon.xml, from its zip when one was built, else from its folder
-// in the build; it is filled in by Kodi's build_addon(), not by us.
+// The Kodi add-on's addon.xml, from its zip when one was built, else from its folder in the
+// build; it is filled in by Kodi's build_addon(), not by us.
 TEST(KodiPackageTest, AddonXmlIsWellFormedForAnIndependentValidator) {
-  const std::string zipPrefix = "pvr.dunelo-" + std::string(PACKAGE_VERSION) + "-kodi20-";
-  fs::path zip;
-  std::error_code noDist;
-  for (const auto& entry : fs::directory_iterator(fs::path(PACKAGE_BINARY_DIR) / "dist", noDist)) {
-    if (entry.path().filename().string().rfind(zipPrefix, 0) == 0) zip = entry.path();
-  }
+#ifndef PACKAGE_KODI_ZIP
+  GTEST_SKIP() << "the Kodi add-on is not built";
+#else
+  const fs::path zip = PACKAGE_KODI_ZIP;
   const fs::path folder = fs::path(PACKAGE_BINARY_DIR) / "kodi/pvr.dunelo";
   TemporaryDirectory unpacked;
   fs::path manifest;
-  if (!zip.empty()) {
+  if (fs::is_regular_file(zip)) {
     Shell("unzip -q " + Quoted(zip.string()) + " pvr.dunelo/addon.xml -d " +
           Quoted(unpacked.Path().string()));
     manifest = unpacked.Path() / "pvr.dunelo/addon.xml";
   } else if (fs::is_regular_file(folder / "addon.xml")) {
     manifest = folder / "addon.xml";
   } else {
-    GTEST_SKIP() << "the Kodi 20 add-on is not built";
+    GTEST_SKIP() << "the Kodi add-on is not built";
   }
   EXPECT_NO_THROW(CheckWellFormed(manifest)) << manifest;
   EXPECT_EQ("pvr.dunelo", XPath(manifest, "string(/addon/@id)"));
   EXPECT_EQ(PACKAGE_VERSION, XPath(manifest, "string(/addon/@version)"));
   EXPECT_EQ("1", XPath(manifest, "count(/addon/extension[@point='kodi.pvrclient'])"));
+#endif
+}
+
+// One zip per Kodi major version, named for the Kodi whose kit built it.
+TEST(KodiPackageTest, ZipIsNamedForTheKodiItIsFor) {
+#ifndef PACKAGE_KODI_ZIP
+  GTEST_SKIP() << "the Kodi add-on is not built";
+#else
+  const std::string name = fs::path(PACKAGE_KODI_ZIP).filename().string();
+  const std::string prefix = "pvr.dunelo-" + std::string(PACKAGE_VERSION) + "-kodi";
+  ASSERT_EQ(0u, name.rfind(prefix, 0)) << name;
+  const std::string major =
+      name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+  EXPECT_GE(std::stoi("0" + major), 20) << name;
+  const std::string rest = name.substr(prefix.size() + major.size());
+  EXPECT_EQ(0u, rest.rfind("-linux-", 0)) << name;
+  EXPECT_EQ(".zip", rest.substr(rest.size() - 4)) << name;
+#endif
+}
+
+// What Kodi's add-on checker refuses in a repository: a file marked executable (the library is
+// opened by Kodi, never run) and an icon with transparency (Kodi rounds icons itself).
+TEST(KodiPackageTest, ZipHasNoExecutableFileAndASolidIcon) {
+#ifndef PACKAGE_KODI_ZIP
+  GTEST_SKIP() << "the Kodi add-on is not built";
+#else
+  const fs::path zip = PACKAGE_KODI_ZIP;
+  if (!fs::is_regular_file(zip)) GTEST_SKIP() << "the Kodi zip is not built";
+  std::istringstream listing(Shell("unzip -Z " + Quoted(zip.string())));
+  std::size_t files = 0;
+  for (std::string line; std::getline(listing, line);) {
+    if (line.empty() || line[0] != '-') continue;  // directories and the summary lines
+    ++files;
+    EXPECT_EQ(std::string::npos, line.substr(0, 10).find('x')) << line;
+  }
+  EXPECT_GT(files, 3u);
+  TemporaryDirectory unpacked;
+  Shell("unzip -q " + Quoted(zip.string()) + " pvr.dunelo/icon.png -d " +
+        Quoted(unpacked.Path().string()));
+  std::ifstream icon(unpacked.Path() / "pvr.dunelo/icon.png", std::ios::binary);
+  std::array<char, 26> head{};
+  icon.read(head.data(), head.size());
+  ASSERT_TRUE(icon);
+  constexpr int kTruecolour = 2;  // PNG colour type: RGB, no alpha channel
+  EXPECT_EQ(kTruecolour, head[25]);
+#endif
 }
 
 TEST(InstallTest, LaysOutTheLibraryAndTheDataAsXbmcLooksForThem) {
@@ -231,6 +275,27 @@ TEST(InstallTest, LaysOutTheLibraryAndTheDataAsXbmcLooksForThem) {
   for (const std::string& file : kDataFiles) {
     EXPECT_TRUE(fs::is_regular_file(prefix.Path() / "share/xbmc/addons" / kAddon / file)) << file;
   }
+}
+
+// Kodi looks for a system add-on's library in its own library folder (on Debian
+// lib/<multiarch>/kodi/addons) and for the rest in share/kodi/addons.
+TEST(InstallTest, LaysOutTheKodiAddonWhereKodiLooksForIt) {
+#ifndef PACKAGE_KODI_LIBRARY_DIR
+  GTEST_SKIP() << "the Kodi add-on is not built";
+#else
+  TemporaryDirectory prefix;
+  Shell("'" + std::string(PACKAGE_CMAKE) + "' --install '" + PACKAGE_BINARY_DIR + "' --prefix '" +
+        prefix.Path().string() + "'");
+  const fs::path library = prefix.Path() / PACKAGE_KODI_LIBRARY_DIR / PACKAGE_KODI_LIBRARY_NAME;
+  EXPECT_TRUE(fs::is_regular_file(library)) << library;
+  for (const std::string file : {"addon.xml", "icon.png", "resources/settings.xml",
+                                 "resources/language/resource.language.en_gb/strings.po"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix.Path() / PACKAGE_KODI_DATA_DIR / file)) << file;
+  }
+  EXPECT_EQ(PACKAGE_KODI_LIBRARY_NAME,
+            XPath(prefix.Path() / PACKAGE_KODI_DATA_DIR / "addon.xml",
+                  "string(/addon/extension[@point='kodi.pvrclient']/@library_linux)"));
+#endif
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct DuneloOptions {
   // stop within 10 s.
   std::chrono::milliseconds callBudget{33000};
   // Best effort: the host waits for it while it stops the add-on.
-  std::chrono::milliseconds logoutBudget{1500};
+  std::chrono::milliseconds logoutBudget{1000};
   // False: the constructor sends nothing, and the owner calls TryLogin when it chooses.
   bool loginOnConstruction = true;
 };

@@ -38,12 +38,7 @@ TEST_P(KodiLoginTest, IsToldOnceInItsOwnWordsAndBreaksNothing) {
   StartKodi(options);
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
 
-  EXPECT_TRUE(kodi->WaitUntil(
-      [&] {
-        const std::vector<int> states = ConnectionStates(kodi->ReadKodiLog(), kAddonId);
-        return !states.empty() && states.back() == cause.state;
-      },
-      20s))
+  EXPECT_TRUE(ReachesConnectionState(cause.state, 20s))
       << "the add-on did not report connection state " << cause.state;
   ASSERT_TRUE(kodi->WaitForLogLine("PVR Manager: Started", 20s));
   // A service that cannot be reached is asked again every 5 s; its cause is logged once.

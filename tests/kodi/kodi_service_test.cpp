@@ -37,7 +37,7 @@ TEST_F(KodiLineupTest, ShowsLineupGuideAndStreamAndKeepsThemThroughAnOutage) {
   ASSERT_TRUE(kodi->WaitUntil(
       [&] {
         const std::string log = kodi->ReadKodiLog();
-        return !LinesWith(log, {"Add-on '" + kAddonId + "' returned an error"}).empty();
+        return !ErrorAnswerLines(log, kAddonId).empty();
       },
       30s))
       << "the add-on never answered an error while the service was down";
@@ -51,12 +51,7 @@ TEST_F(KodiLineupTest, ShowsLineupGuideAndStreamAndKeepsThemThroughAnOutage) {
   const auto back = std::chrono::steady_clock::now();
   ASSERT_TRUE(kodi->WaitUntil([&] { return service->CountRequests("channel_list") > 0; }, 20s))
       << "the add-on did not fetch the channel list within 20 s of the service's return";
-  EXPECT_TRUE(kodi->WaitUntil(
-      [&] {
-        const std::vector<int> states = ConnectionStates(kodi->ReadKodiLog(), kAddonId);
-        return !states.empty() && states.back() == kConnected;
-      },
-      15s))
+  EXPECT_TRUE(ReachesConnectionState(kConnected, 15s))
       << "the add-on did not report PVR_CONNECTION_STATE_CONNECTED";
   std::cerr << "[kodi] channel list fetched and connection reported "
             << std::chrono::duration_cast<std::chrono::milliseconds>(

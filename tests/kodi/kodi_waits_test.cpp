@@ -25,7 +25,6 @@ constexpr auto kStall = 25s;
 constexpr auto kQuitMargin = 3s;    // over Kodi's own quit
 constexpr auto kLineupMargin = 5s;  // over the line-up's showing with a working service
 constexpr auto kUnloadBound = 3s;   // disabling the add-on
-const char* const kDestroyed = "Destroyed PVR add-on instance '";
 
 ms Since(Clock::time_point from) { return std::chrono::duration_cast<ms>(Clock::now() - from); }
 
@@ -44,12 +43,7 @@ class KodiWaitsTest : public KodiLineupTest {
     return kodi->LastStopDuration();
   }
   void WaitConnected() {
-    ASSERT_TRUE(kodi->WaitUntil(
-        [&] {
-          const std::vector<int> states = ConnectionStates(kodi->ReadKodiLog(), kAddonId);
-          return !states.empty() && states.back() == kConnected;
-        },
-        20s))
+    ASSERT_TRUE(ReachesConnectionState(kConnected, 20s))
         << "the add-on never reported its connection";
   }
   void WaitForLogins(std::size_t count) {
@@ -58,14 +52,14 @@ class KodiWaitsTest : public KodiLineupTest {
   }
   // From the JSON-RPC call to Kodi's line that the instance is destroyed.
   ms Disable() {
-    const std::size_t before = LinesWith(kodi->ReadKodiLog(), {kDestroyed + kAddonId}).size();
+    const std::size_t before = InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size();
     const Clock::time_point asked = Clock::now();
     Json::Value params;
     params["addonid"] = kAddonId;
     params["enabled"] = false;
     kodi->Call("Addons.SetAddonEnabled", params, 60s);
     EXPECT_TRUE(kodi->WaitUntil(
-        [&] { return LinesWith(kodi->ReadKodiLog(), {kDestroyed + kAddonId}).size() > before; },
+        [&] { return InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size() > before; },
         60s, 20ms));
     return Since(asked);
   }

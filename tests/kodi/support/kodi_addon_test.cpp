@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "kodi_addon_test.h"
 
+#include "log_lines.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -67,7 +69,7 @@ kodi_harness::KodiSessionOptions KodiAddonTest::KodiOptions(const std::string& p
 void KodiAddonTest::StartKodi(kodi_harness::KodiSessionOptions options) {
   kodi = std::make_unique<kodi_harness::KodiSession>(std::move(options));
   // Where to look should ctest kill the test on its timeout, when nothing can be kept.
-  std::cerr << "[kodi] home: " << kodi->Home() << "\n";
+  std::cerr << "[kodi] " << kodi->Installation().Name() << ", home: " << kodi->Home() << "\n";
   StartAgain();
 }
 
@@ -87,6 +89,15 @@ void KodiAddonTest::StartAgain() {
     throw;
   }
   Report("start", kodi->LastStartDuration());
+}
+
+bool KodiAddonTest::ReachesConnectionState(int state, std::chrono::milliseconds timeout) {
+  return kodi->WaitUntil(
+      [&] {
+        const std::vector<int> states = ConnectionStates(kodi->ReadKodiLog(), kAddonId);
+        return !states.empty() && states.back() == state;
+      },
+      timeout);
 }
 
 int64_t KodiAddonTest::Now() {

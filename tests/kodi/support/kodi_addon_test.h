@@ -33,6 +33,9 @@ class KodiAddonTest : public ::testing::Test {
   void StartKodi(kodi_harness::KodiSessionOptions options);
   void RestartKodi();
 
+  // Whether the last connection state Kodi logged for the add-on is `state` within `timeout`.
+  bool ReachesConnectionState(int state, std::chrono::milliseconds timeout);
+
   // Unix time now.
   static int64_t Now();
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Lines of kodi.log.
+// Lines of kodi.log, as Kodi 20 and Kodi 21 write them: Kodi 20 names a PVR add-on by its id,
+// Kodi 21 by the number it gives the client ("Creating PVR client: addonId=ID, ..., clientId=N").
 #pragma once
 
 #include <string>
@@ -11,7 +12,19 @@ namespace kodi_test {
 std::vector<std::string> LinesWith(const std::string& log,
                                    const std::vector<std::string>& fragments);
 
-// The connection states Kodi logged for the add-on ("... changed from 'A' to 'B'"), in order.
+// The connection states Kodi logged for the add-on, in order: "State for connection '...' on
+// client 'ID' changed from 'A' to 'B'" (20), "Connection state for client N changed from A to B"
+// (21).
 std::vector<int> ConnectionStates(const std::string& log, const std::string& addonId);
+
+// The lines where Kodi says that the add-on answered a call with an error: "Add-on 'ID'
+// returned an error" (20), "Add-on N returned an error" (21).
+std::vector<std::string> ErrorAnswerLines(const std::string& log, const std::string& addonId);
+
+// The lines of the life of the add-on's PVR instance, `step` being "Creating", "Created",
+// "Destroying" or "Destroyed": "<step> PVR add-on instance 'ID'" (20), "<step> PVR add-on
+// instance N" or "... [ID,I,N]" (21).
+std::vector<std::string> InstanceLines(const std::string& log, const std::string& addonId,
+                                       const std::string& step);
 
 }  // namespace kodi_test

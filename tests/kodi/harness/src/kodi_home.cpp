@@ -2,8 +2,10 @@
 #include "kodi_harness/kodi_home.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "kodi_harness/files.h"
+#include "testkit/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +76,30 @@ void WriteKodiHome(const std::string& home, const KodiHomeFiles& files) {
   for (const auto& [id, values] : files.addonSettings) {
     WriteFile(kodi + "/userdata/addon_data/" + id + "/settings.xml", SettingsXml(values));
   }
+}
+
+void AddLanguageAddon(const std::string& home, const std::string& kodiDataDir,
+                      const std::string& language) {
+  const std::string addons = home + "/.kodi/addons";
+  if (language.empty() || kodiDataDir.empty() || fs::exists(kodiDataDir + "/addons/" + language) ||
+      fs::exists(addons + "/" + language)) {
+    return;
+  }
+  std::error_code none;
+  for (const auto& entry :
+       fs::directory_iterator(kodiDataDir + "/language-repo/" + language, none)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind(language + "-", 0) != 0 || entry.path().extension() != ".zip") continue;
+    const testkit::ProcessResult unzip =
+        testkit::RunProgram({"unzip", "-q", "-o", entry.path().string(), "-d", addons}, {});
+    if (unzip.status != 0) {
+      throw std::runtime_error("unzip " + entry.path().string() + " failed (status " +
+                               std::to_string(unzip.status) + "; package unzip): " + unzip.err);
+    }
+    return;
+  }
+  throw std::runtime_error("Kodi has no language add-on " + language + " in " + kodiDataDir +
+                           "/addons nor a zip of it in " + kodiDataDir + "/language-repo");
 }
 
 std::string KodiLogPath(const std::string& home) { return home + "/.kodi/temp/kodi.log"; }

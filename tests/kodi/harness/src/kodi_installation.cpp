@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -51,11 +52,40 @@ std::string FindInPath(const std::string& name) {
   return "";
 }
 
+// <prefix>/share/kodi for <prefix>/lib/<arch>/kodi/kodi.bin or <prefix>/lib/kodi/kodi.bin.
+std::string DataDir(const std::string& kodiBinary) {
+  const size_t lib = kodiBinary.rfind("/lib/");
+  if (lib == std::string::npos) return "";
+  const std::string dir = kodiBinary.substr(0, lib) + "/share/kodi";
+  return ::access((dir + "/addons").c_str(), R_OK) == 0 ? dir : "";
+}
+
+// Major and minor of the version of the add-on xbmc.addon, which is Kodi's own: "21.2".
+std::string Version(const std::string& dataDir) {
+  std::ifstream in(dataDir + "/addons/xbmc.addon/addon.xml");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string xml = text.str();
+  const std::string marker = "version=\"";
+  const size_t id = xml.find("id=\"xbmc.addon\"");
+  const size_t at = id == std::string::npos ? id : xml.find(marker, id);
+  if (at == std::string::npos) return "";
+  const size_t from = at + marker.size();
+  const size_t dot = xml.find('.', from);
+  if (dot == std::string::npos) return "";
+  const size_t end = xml.find_first_not_of("0123456789", dot + 1);
+  return end == std::string::npos ? "" : xml.substr(from, end - from);
+}
+
 }  // namespace
 
 KodiInstallation FindKodiInstallation() {
   KodiInstallation found;
   found.kodiBinary = FindKodiBinary();
+  if (!found.kodiBinary.empty()) {
+    found.dataDir = DataDir(found.kodiBinary);
+    if (!found.dataDir.empty()) found.version = Version(found.dataDir);
+  }
   found.xvfbBinary = FindInPath("Xvfb");
   if (found.kodiBinary.empty()) {
     found.missing = "no kodi.bin (package kodi, or set KODI_BIN)";

@@ -68,7 +68,8 @@ void KodiSession::StartKodi() {
 void KodiSession::WaitForPing(Clock::time_point deadline) {
   for (;;) {
     if (!kodi_.Running()) {
-      throw std::runtime_error("kodi.bin exited during start-up (wait status " +
+      throw std::runtime_error(options_.installation.Name() +
+                               " exited during start-up (wait status " +
                                std::to_string(kodi_.ExitStatus()) + ")");
     }
     if (rpc_.Connected() || rpc_.Connect(files_.jsonRpcPort, std::chrono::milliseconds(500))) {
@@ -82,7 +83,8 @@ void KodiSession::WaitForPing(Clock::time_point deadline) {
       }
     }
     if (Clock::now() >= deadline) {
-      throw std::runtime_error("no answer to JSONRPC.Ping within " +
+      throw std::runtime_error(options_.installation.Name() +
+                               " gave no answer to JSONRPC.Ping within " +
                                std::to_string(options_.startTimeout.count()) + " ms");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -100,6 +102,10 @@ void KodiSession::Start() {
       files_.eventServerPort = FreeLoopbackTcpPort();
     }
     WriteKodiHome(home_, files_);
+    if (const auto language = files_.guiSettings.find("locale.language");
+        language != files_.guiSettings.end()) {
+      AddLanguageAddon(home_, options_.installation.dataDir, language->second);
+    }
     xvfb_.Start(options_.installation.xvfbBinary, home_ + "/xvfb.log");
     StartKodi();
     WaitForPing(t0 + options_.startTimeout);

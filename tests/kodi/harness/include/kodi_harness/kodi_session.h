@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// One Kodi 20 for a test: a home of its own, free loopback ports, an Xvfb display of its own,
-// kodi.bin --standalone answering JSON-RPC over TCP; bounded waits everywhere, and Kodi and
-// Xvfb stopped on every exit path (the destructor; a crashed test takes them along).
+// One Kodi (20 or 21) for a test: a home of its own, free loopback ports, an Xvfb display of
+// its own, kodi.bin --standalone answering JSON-RPC over TCP; bounded waits everywhere, and Kodi
+// and Xvfb stopped on every exit path (the destructor; a crashed test takes them along).
 #pragma once
 
 #include <chrono>
@@ -66,6 +66,8 @@ class KodiSession {
   // After Stop(): whether Kodi left by itself with status 0 after Application.Quit.
   bool StoppedCleanly() const { return stoppedCleanly_; }
   int ExitStatus() const { return kodi_.ExitStatus(); }  // waitpid status; -1 unknown
+  // Which Kodi this is: Installation().Name() is "Kodi 21.2".
+  const KodiInstallation& Installation() const { return options_.installation; }
   const std::string& Home() const { return home_; }
   std::string ReadKodiLog() const;
   bool KodiLogContains(const std::string& text) const;
