@@ -171,18 +171,6 @@ class PackageInstallTest : public KodiLineupTest {
     guard_.reset();
   }
 
-  // Quits Kodi as a user would before removing the add-on it runs.
-  void StopKodi() {
-    kodi->Stop();
-    EXPECT_TRUE(kodi->StoppedCleanly())
-        << "Kodi did not quit by itself with status 0 on Application.Quit (wait status "
-        << kodi->ExitStatus() << ")";
-    if (HasFailure() || std::getenv("KODI_TEST_KEEP_LOGS") != nullptr) {
-      std::cerr << "[kodi] logs kept: " << kodi->KeepLogs() << "\n";
-    }
-    kodi.reset();
-  }
-
   void Report(const std::string& what, long long milliseconds) {
     RecordProperty("package_" + what + "_ms", static_cast<int>(milliseconds));
     std::cerr << "[package] " << what << ": " << milliseconds << " ms\n";
@@ -240,7 +228,7 @@ TEST_F(PackageInstallTest, KodiFindsTheSystemAddonShowsItsLineupAndGuideAndPurge
   // Its debug log names the library it loads.
   EXPECT_TRUE(kodi->KodiLogContains(libraryDir_ + "/" + library))
       << "Kodi's log does not name " << libraryDir_ << "/" << library;
-  StopKodi();
+  QuitKodi();  // as a user would before removing the add-on it runs
 
   // The purge takes everything of the package away, its folders too.
   const auto t0 = Clock::now();

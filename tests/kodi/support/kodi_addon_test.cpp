@@ -19,24 +19,26 @@ void KodiAddonTest::SetUp() {
 }
 
 void KodiAddonTest::TearDown() {
-  if (kodi) {
-    if (startFailed_) {
-      // The exception has said why.
-    } else if (!kodi->Running()) {
-      ADD_FAILURE() << "Kodi had exited by itself (wait status " << kodi->ExitStatus() << ")";
-    } else {
-      kodi->Stop();
-      Report("stop", kodi->LastStopDuration());
-      EXPECT_TRUE(kodi->StoppedCleanly())
-          << "Kodi did not quit by itself with status 0 on Application.Quit (wait status "
-          << kodi->ExitStatus() << ")";
-    }
-    if (HasFailure() || std::getenv("KODI_TEST_KEEP_LOGS") != nullptr) {
-      std::cerr << "[kodi] logs kept: " << kodi->KeepLogs() << "\n";
-    }
+  if (kodi) QuitKodi();
+  service.reset();
+}
+
+void KodiAddonTest::QuitKodi() {
+  if (startFailed_) {
+    // The exception has said why.
+  } else if (!kodi->Running()) {
+    ADD_FAILURE() << "Kodi had exited by itself (wait status " << kodi->ExitStatus() << ")";
+  } else {
+    kodi->Stop();
+    Report("stop", kodi->LastStopDuration());
+    EXPECT_TRUE(kodi->StoppedCleanly())
+        << "Kodi did not quit by itself with status 0 on Application.Quit (wait status "
+        << kodi->ExitStatus() << ")";
+  }
+  if (HasFailure() || std::getenv("KODI_TEST_KEEP_LOGS") != nullptr) {
+    std::cerr << "[kodi] logs kept: " << kodi->KeepLogs() << "\n";
   }
   kodi.reset();
-  service.reset();
 }
 
 void KodiAddonTest::StartService(emulator::ServiceEmulator::Options options) {

@@ -32,6 +32,8 @@ class KodiAddonTest : public ::testing::Test {
   kodi_harness::KodiSessionOptions KodiOptions(const std::string& password = kPassword) const;
   void StartKodi(kodi_harness::KodiSessionOptions options);
   void RestartKodi();
+  // Quits Kodi (judging how it quit), keeps its logs when a check failed, and lets it go.
+  void QuitKodi();
 
   // Whether the last connection state Kodi logged for the add-on is `state` within `timeout`.
   bool ReachesConnectionState(int state, std::chrono::milliseconds timeout);
