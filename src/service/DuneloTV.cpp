@@ -245,10 +245,8 @@ LoginResult FailedLogin(const ApiAnswer& answer, const std::string& login,
     result.outcome = Outcome::Unanswered;
   } else {
     result.outcome = Outcome::Refused;
-    if (const auto refusal = answers::ReadRefusal(answer.root)) {
+    if (const auto refusal = answers::ReadRefusal(answer.root))
       result.serviceWords = log.Outside(refusal->message);
-      result.code = refusal->code;
-    }
   }
   return result;
 }

@@ -63,9 +63,8 @@ struct LoginResult {
     Cancelled,       // the client is going away
   };
   Outcome outcome = Outcome::Unanswered;
-  // A refusal's own words (secrets hidden) and its error code; empty and 0 when it had none.
+  // A refusal's own words, secrets hidden; empty when it had none.
   std::string serviceWords;
-  std::int32_t code = 0;
 };
 
 // Why a call gave nothing back.

@@ -67,7 +67,6 @@ ClientGate::Closed ClientGate::Close(std::chrono::milliseconds bound) {
   Closed closed;
   std::unique_lock<std::mutex> lock(m_mutex);
   closed.client = std::move(m_client);
-  m_client.reset();
   m_log = nullptr;
   m_pvr = nullptr;
   if (!closed.client) return closed;
