@@ -99,8 +99,8 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // The login is still in flight when Kodi quits.
   const ms quitDuringLogin = Quit();
 
-  // Disabled while the login stalls. Kodi 20 itself crashes or hangs when the add-on is
-  // switched or Kodi quits while its PVR manager is still starting, so each step waits for
+  // Disabled while the login stalls. Kodi 20 and 21 themselves crash or hang when the add-on
+  // is switched or Kodi quits while the PVR manager is still starting, so each step waits for
   // the line-up first.
   const std::size_t loginsAsked = service->CountRequests("login");
   kodi->Start();
@@ -130,7 +130,10 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   const ms quitDuringLogout = Quit();
   EXPECT_EQ(logoutsBefore + 1, service->CountRequests("logout"));
   service->ClearFaults();
-  kodi->Start();  // for the fixture's own stop
+  // For the fixture's own stop, which, as any quit, waits for the line-up: Kodi 21 too aborts
+  // when it quits while its PVR manager is still starting.
+  kodi->Start();
+  ExpectLineupWithin(30s, "a start for the last quit");
 
   Figure("stored_lineup_logins_stalled", stalledLineup, healthyLineup, "working service");
   Figure("quit_login_in_flight", quitDuringLogin, aloneQuit, "Kodi alone");
