@@ -221,6 +221,34 @@ TEST_F(ChannelsTest, LargeGroupsArriveWholeAndInOrder) {
   EXPECT_EQ(500u, Members("G3").members.size());
 }
 
+// The answer's 16 MiB holds more channels of the service's size than the channel cap keeps, so
+// the cap is what cuts, and says so.
+class ChannelCapTest : public AddonTest {
+ protected:
+  emulator::ServiceEmulator::Options EmulatorOptions() const override {
+    emulator::ServiceEmulator::Options options = AddonTest::EmulatorOptions();
+    options.lineup = emulator::LargeLineup(100001, 100);
+    return options;
+  }
+};
+
+TEST_F(ChannelCapTest, AListBeyondTheCapKeepsItsFirst100000ChannelsAndSaysSo) {
+  ASSERT_EQ(ADDON_STATUS_OK, Start());
+  EXPECT_EQ(100000, Table().GetChannelsAmount());
+  const std::vector<unsigned int> tv = Ids(Channels(false).channels);
+  ASSERT_FALSE(tv.empty());
+  EXPECT_EQ(static_cast<unsigned int>(service->GetLineup().groups.front().channels.front().id),
+            tv.front());
+  std::size_t answerBytes = 0;
+  for (const emulator::RecordedRequest& r : service->Requests())
+    if (r.function == "channel_list") answerBytes = r.answerBytes;
+  EXPECT_LT(answerBytes, 16u * 1024u * 1024u);
+  bool said = false;
+  for (const hostkit::Event& e : host->Events())
+    said = said || e.text.find("holds more than 100000 entries") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
 // --- stream URLs ---------------------------------------------------------------------------------
 
 class StreamUrlTest : public AddonTest {

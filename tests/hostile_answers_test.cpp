@@ -97,12 +97,29 @@ TEST_F(HostileAnswersTest, TheCookieJarKeepsTheNewestSixteenNames) {
   EXPECT_LT(last.cookieHeader.size(), 16u * 64u);
 }
 
-TEST_F(HostileAnswersTest, AnOverlongSessionIdIsNoSession) {
-  Stop();
-  service->SetSidLength(4097);
-  EXPECT_EQ(ADDON_STATUS_PERMANENT_FAILURE, Start());
-  service->SetSidLength(4096);
-  EXPECT_EQ(ADDON_STATUS_OK, Start());
+// A cookie is kept to 4 KiB, name and value, as browsers keep it.
+TEST_F(HostileAnswersTest, AnOverlongSessionCookieIsNoSession) {
+  const std::string name = "DTVSID";
+  struct Case {
+    std::size_t nameBytes;
+    std::size_t sidBytes;
+    ADDON_STATUS status;
+  };
+  for (const Case& c :
+       {Case{name.size(), 4096 - name.size() + 1, ADDON_STATUS_PERMANENT_FAILURE},
+        Case{60000, 32, ADDON_STATUS_PERMANENT_FAILURE},
+        Case{name.size(), 4096 - name.size(), ADDON_STATUS_OK}, Case{4000, 96, ADDON_STATUS_OK}}) {
+    Stop();
+    service->SetSidName(name + std::string(c.nameBytes - name.size(), 'N'));
+    service->SetSidLength(c.sidBytes);
+    service->ClearRequests();
+    EXPECT_EQ(c.status, Start()) << c.nameBytes << " + " << c.sidBytes;
+    if (c.status == ADDON_STATUS_OK) {
+      EXPECT_NE("(null)", StreamUrl(101)) << c.nameBytes;
+    }
+    for (const emulator::RecordedRequest& request : service->Requests())
+      EXPECT_LE(request.cookieHeader.size(), 4097u) << request.function;
+  }
 }
 
 struct RedirectCase {

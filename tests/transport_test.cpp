@@ -62,15 +62,13 @@ TEST_F(TransportTest, TrickleIsAbandonedWithinTheTotalBound) {
   EXPECT_LT(seconds, 4.5);
 }
 
-TEST_F(TransportTest, FailedTransfersGiveWhatArrived) {
+TEST_F(TransportTest, AnAnswerCutShortIsNoAnswer) {
   service.InjectFault(Fault::Http500, 1, "channel_list");
   EXPECT_NE("", client->CallApiFunction("channel_list", {}));  // an error status still has its body
   service.InjectFault(Fault::EmptyBody, 1, "channel_list");
   EXPECT_EQ("", client->CallApiFunction("channel_list", {}));
   service.InjectFault(Fault::CloseMidAnswer, 1, "channel_list");
-  const std::string partial = client->CallApiFunction("channel_list", {});
-  EXPECT_FALSE(partial.empty());
-  EXPECT_EQ(0u, partial.find("{\"groups\""));
+  EXPECT_EQ("", client->CallApiFunction("channel_list", {}));
   EXPECT_GT(client->GetChannelList()->size(), 0u);  // and the session goes on
 }
 

@@ -25,8 +25,9 @@ std::size_t AnswerCap(const std::string& function) {
 
 // A service that names a new session cookie at every login must not grow the jar without end.
 constexpr std::size_t kMaxCookies = 16;
-// A session id longer than this is no session id: the login counts as refused.
-constexpr std::size_t kMaxCookieValueBytes = 4096;
+// A cookie, name and value, longer than browsers keep one is no session: the login counts as
+// refused. So the Cookie header stays within 16 such cookies, 64 KiB.
+constexpr std::size_t kMaxCookieBytes = 4096;
 }  // namespace
 
 DuneloTV::DuneloTV(const std::string& login, const std::string& password, Options options)
@@ -257,10 +258,9 @@ LoginResult DuneloTV::Login(const std::string& login, const std::string& passwor
   const ApiAnswer answer =
       CallApi("login", {{"login", login}, {"pass", password}}, deadline, {}, cancellable);
   auto cookie = answer.parsed ? answers::ReadSessionCookie(answer.root) : std::nullopt;
-  if (cookie && cookie->second.size() > kMaxCookieValueBytes) cookie.reset();
+  if (cookie && cookie->first.size() + cookie->second.size() > kMaxCookieBytes) cookie.reset();
   LoginResult result;
   if (cookie) {
-    m_log.AddSecret(cookie->second);
     result.outcome = LoginResult::Outcome::LoggedIn;
   } else {
     result = FailedLogin(answer, login, password, m_log);
@@ -286,6 +286,11 @@ void DuneloTV::StoreCookie(std::string name, std::string value) {
     m_cookies.erase(m_cookieAges.front());
     m_cookieAges.erase(m_cookieAges.begin());
   }
+  // Before any request can send it: every value the jar holds is hidden in the log.
+  std::vector<std::string> values;
+  values.reserve(m_cookies.size());
+  for (const auto& cookie : m_cookies) values.push_back(cookie.second);
+  m_log.SetSessionSecrets(values);
 }
 
 // Best effort: the add-on's stop must not wait long on a service that does not answer.

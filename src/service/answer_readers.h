@@ -30,8 +30,11 @@ struct Refusal {
 std::optional<Refusal> ReadRefusal(const Json::Value& root);
 
 // Bounds on what one answer can make the add-on keep. The readers keep one record more than
-// these, so that the caller can tell that a list was cut.
-constexpr std::size_t kMaxChannels = 200000;
+// these, so that the caller can tell that a list was cut. The answer's byte bound
+// (kMaxAnswerBytes, 16 MiB) bounds what is read; these bound the records it may make. 16 MiB
+// holds about 140,000 channels of the service's usual size, so a list of up to 100,000 such
+// channels always arrives whole, and one of smaller records is cut here, said in the log.
+constexpr std::size_t kMaxChannels = 100000;
 constexpr std::size_t kMaxDayEntries = 20000;
 // Group names are cut as the host's 1024-byte field cuts them, so that a group is known by
 // the name the host sees.

@@ -34,6 +34,7 @@ struct Transfer {
   // The transport's cancellation, or null for a transfer that must go out whatever happens.
   const std::atomic<bool>* cancelled = nullptr;
   bool cancelledNow = false;
+  const ConnectionActivity* connections = nullptr;
 };
 
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
@@ -70,7 +71,7 @@ std::size_t TakeHeader(char* line, std::size_t size, std::size_t count, void* co
   return bytes;
 }
 
-// A stall is a time without any byte, header lines included: libcurl's own low-speed check
+// A stall is a time without any byte, header bytes included: libcurl's own low-speed check
 // counts body bytes only, and would take slowly arriving header lines for a stall.
 int CheckStall(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(context);
@@ -79,14 +80,11 @@ int CheckStall(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 1;
   }
   if (Clock::now() - transfer->lastByte < transfer->stallBound) return 0;
+  // Only after the callbacks saw nothing for the bound are the connections asked.
+  transfer->lastByte = transfer->connections->LastArrival(transfer->lastByte);
+  if (Clock::now() - transfer->lastByte < transfer->stallBound) return 0;
   transfer->stalled = true;
   return 1;
-}
-
-bool AbandonedForBound(Failure failure) {
-  return failure == Failure::Stalled || failure == Failure::TookTooLong ||
-         failure == Failure::OutOfTime || failure == Failure::TooLarge ||
-         failure == Failure::Cancelled;
 }
 
 long MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -167,33 +165,36 @@ bool IsRedirect(long status) {
 
 HttpTransport::HttpTransport(HttpLimits limits) : m_limits(limits) {}
 
-HttpTransport::~HttpTransport() {
-  for (CURL* handle : m_idle) curl_easy_cleanup(handle);
+HttpTransport::~HttpTransport() = default;
+
+HttpTransport::PooledHandle::~PooledHandle() {
+  if (curl) curl_easy_cleanup(curl);
 }
 
-CURL* HttpTransport::Acquire() {
+std::unique_ptr<HttpTransport::PooledHandle> HttpTransport::Acquire() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_idle.empty()) {
-      CURL* handle = m_idle.back();
+      std::unique_ptr<PooledHandle> handle = std::move(m_idle.back());
       m_idle.pop_back();
       return handle;
     }
   }
-  return curl_easy_init();
+  auto handle = std::make_unique<PooledHandle>();
+  handle->curl = curl_easy_init();
+  if (!handle->curl) return nullptr;
+  return handle;
 }
 
-void HttpTransport::Release(CURL* handle) {
+void HttpTransport::Release(std::unique_ptr<PooledHandle> handle) noexcept {
   // Reset drops every option but keeps the handle's open connections for the next request.
-  curl_easy_reset(handle);
-  {
+  curl_easy_reset(handle->curl);
+  try {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_idle.size() < kMaxIdleHandles) {
-      m_idle.push_back(handle);
-      return;
-    }
+    if (m_idle.size() < kMaxIdleHandles) m_idle.push_back(std::move(handle));
+  } catch (...) {
+    // Not kept: the handle and its connections close here.
   }
-  curl_easy_cleanup(handle);
 }
 
 void HttpTransport::CancelAll() { m_cancelled.store(true); }
@@ -203,17 +204,23 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
   HttpOutcome outcome;
   answer->clear();
   const Clock::time_point started = Clock::now();
-  CURL* handle = Acquire();
-  if (!handle) {
+  std::unique_ptr<PooledHandle> pooled;
+  try {
+    pooled = Acquire();
+  } catch (...) {
+    // No memory for one more handle: as if libcurl had none.
+  }
+  if (!pooled) {
     outcome.failure = Failure::Setup;
     return outcome;
   }
+  CURL* const handle = pooled->curl;
   struct Lease {
     HttpTransport* pool;
-    CURL* handle;
+    std::unique_ptr<PooledHandle> handle;
     // The reset also drops the pointer to this frame's error buffer.
-    ~Lease() { pool->Release(handle); }
-  } lease{this, handle};
+    ~Lease() { pool->Release(std::move(handle)); }
+  } lease{this, std::move(pooled)};
 
   Transfer transfer{writer,
                     answer,
@@ -223,7 +230,8 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
                     Clock::time_point(),
                     false,
                     request.cancellable ? &m_cancelled : nullptr,
-                    false};
+                    false,
+                    &lease.handle->activity};
   char error[CURL_ERROR_SIZE] = {};
   HeaderList cookie;
   if (!request.cookieHeader.empty()) {
@@ -233,7 +241,7 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
       return outcome;
     }
   }
-  if (!SetFixedOptions(handle, &transfer, error)) {
+  if (!SetFixedOptions(handle, &transfer, error) || !lease.handle->activity.Watch(handle)) {
     outcome.failure = Failure::Setup;
     return outcome;
   }
@@ -301,6 +309,7 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
   }
   outcome.elapsedMs = MillisecondsBetween(started, Clock::now());
   outcome.bytes = answer->size();
-  if (AbandonedForBound(outcome.failure)) answer->clear();
+  // Whatever was cut short, out of time or refused is no answer, however much of it came.
+  if (outcome.failure != Failure::None) answer->clear();
   return outcome;
 }

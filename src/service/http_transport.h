@@ -7,10 +7,12 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "connection_activity.h"
 #include "http_types.h"
 
 class HttpTransport {
@@ -23,8 +25,8 @@ class HttpTransport {
   const HttpLimits& Limits() const { return m_limits; }
 
   // GETs the request's URL, following up to kMaxRedirects redirects itself, delivering the
-  // final answer's body through `writer` into `answer` (its WRITEDATA). A transfer abandoned
-  // for a time or size bound leaves `answer` empty; any other failure leaves what had arrived.
+  // final answer's body through `writer` into `answer` (its WRITEDATA). A failed transfer
+  // leaves `answer` empty, however much had arrived.
   HttpOutcome Get(const HttpRequest& request, curl_write_callback writer, std::string* answer);
 
   // Ends every cancellable transfer in flight (within libcurl's progress interval, about a
@@ -32,11 +34,18 @@ class HttpTransport {
   void CancelAll();
 
  private:
-  CURL* Acquire();
-  void Release(CURL* handle);
+  // An easy handle with what watches its connections, which outlives it.
+  struct PooledHandle {
+    ConnectionActivity activity;
+    CURL* curl = nullptr;
+    ~PooledHandle();
+  };
+
+  std::unique_ptr<PooledHandle> Acquire();
+  void Release(std::unique_ptr<PooledHandle> handle) noexcept;
 
   const HttpLimits m_limits;
   std::mutex m_mutex;
-  std::vector<CURL*> m_idle;  // guarded by m_mutex
+  std::vector<std::unique_ptr<PooledHandle>> m_idle;  // guarded by m_mutex
   std::atomic<bool> m_cancelled{false};
 };

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "service_log.h"
 
+#include <algorithm>
+
 #include "text_cut.h"
 
 namespace {
 // A service's or libcurl's own words are kept short: enough to name the cause.
 constexpr std::size_t kOutsideTextBytes = 300;
 constexpr const char* kHidden = "***";
-// The password and the latest session ids; a service that hands out a new id at every login
-// must not grow this without end.
-constexpr std::size_t kMaxSecrets = 64;
+// Session ids that left the jar and are still hidden; a service that hands out a new id at
+// every login must not grow this without end.
+constexpr std::size_t kMaxRetiredSecrets = 64;
+
+bool Holds(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
 }  // namespace
 
 ServiceLog::ServiceLog(LogSink sink) : m_sink(std::move(sink)) {}
@@ -37,21 +43,37 @@ void ServiceLog::Report(LogLevel level, const std::string& key, const std::strin
 void ServiceLog::AddSecret(const std::string& secret) {
   if (secret.empty()) return;
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (const std::string& known : m_secrets)
-    if (known == secret) return;
-  // The first secret, the password, always stays.
-  if (m_secrets.size() >= kMaxSecrets) m_secrets.erase(m_secrets.begin() + 1);
-  m_secrets.push_back(secret);
+  if (!Holds(m_accountSecrets, secret)) m_accountSecrets.push_back(secret);
+}
+
+void ServiceLog::SetSessionSecrets(const std::vector<std::string>& current) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (std::string& old : m_sessionSecrets) {
+    if (Holds(current, old) || Holds(m_retiredSecrets, old)) continue;
+    if (m_retiredSecrets.size() >= kMaxRetiredSecrets)
+      m_retiredSecrets.erase(m_retiredSecrets.begin());
+    m_retiredSecrets.push_back(std::move(old));
+  }
+  m_sessionSecrets.clear();
+  for (const std::string& secret : current)
+    if (!secret.empty()) m_sessionSecrets.push_back(secret);
 }
 
 std::string ServiceLog::Outside(std::string_view text) const {
   std::string clean(text);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::string& secret : m_secrets) {
-      for (std::size_t at = clean.find(secret); at != std::string::npos;
-           at = clean.find(secret, at + 3))
-        clean.replace(at, secret.size(), kHidden);
+    std::vector<const std::string*> secrets;
+    for (const auto* list : {&m_accountSecrets, &m_sessionSecrets, &m_retiredSecrets})
+      for (const std::string& secret : *list) secrets.push_back(&secret);
+    // The longest first: a secret inside another must not leave the rest of that one shown.
+    std::stable_sort(
+        secrets.begin(), secrets.end(),
+        [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    for (const std::string* secret : secrets) {
+      for (std::size_t at = clean.find(*secret); at != std::string::npos;
+           at = clean.find(*secret, at + 3))
+        clean.replace(at, secret->size(), kHidden);
     }
   }
   for (char& c : clean) {

@@ -27,8 +27,11 @@ class ServiceLog {
   void Report(LogLevel level, const std::string& key, const std::string& message);
 
   // Texts that must never reach the log: each is replaced wherever a service or libcurl text
-  // that goes into a message holds it.
+  // that goes into a message holds it. The account's are hidden for the log's whole life.
   void AddSecret(const std::string& secret);
+  // The cookie jar's values, all of them, whenever the jar changes. A value that leaves the
+  // jar stays hidden while it is among the most recent ones that left.
+  void SetSessionSecrets(const std::vector<std::string>& current);
   // A text from outside (the service's error message, libcurl's error text), fit for a log
   // line: secrets replaced, control bytes replaced, cut at a character boundary.
   std::string Outside(std::string_view text) const;
@@ -38,6 +41,10 @@ class ServiceLog {
 
   const LogSink m_sink;
   mutable std::mutex m_mutex;
-  LogLimiter m_limiter;                // guarded by m_mutex
-  std::vector<std::string> m_secrets;  // guarded by m_mutex
+  LogLimiter m_limiter;  // guarded by m_mutex
+  // Guarded by m_mutex: the account's secrets, never dropped; the jar's values; the values
+  // that left it, oldest first.
+  std::vector<std::string> m_accountSecrets;
+  std::vector<std::string> m_sessionSecrets;
+  std::vector<std::string> m_retiredSecrets;
 };

@@ -135,3 +135,55 @@ TEST_F(SecretTest, NeitherPasswordNorSessionIdsShowInOutputOrHostEvents) {
   EXPECT_EQ(std::vector<std::string>(), hardening::Leaks(secrets, surfaces));
 }
 }  // namespace
+
+// However many logins came before, an error text that echoes the request shows neither form
+// of the password nor any value the cookie jar still sends: here a cookie of the first login
+// that stays in the jar under its own name while 80 later logins bring fresh session ids
+// under another.
+TEST_F(SecretTest, EchoedRequestsStayHiddenHoweverManyLoginsCameBefore) {
+  service->AddAccount(kLogin, kPassword);
+  host->SetSetting("login", kLogin);
+  host->SetSetting("password", kPassword);
+  const auto echo = [](int code) {
+    return [code](const emulator::RecordedRequest& request) {
+      return testsupport::JsonAnswer(R"({"error":{"code":)" + std::to_string(code) +
+                                     R"(,"message":"refused )" + request.rawQuery + " cookies " +
+                                     request.cookieHeader + R"("}})");
+    };
+  };
+
+  ADDON_STATUS started = ADDON_STATUS_UNKNOWN;
+  std::string out;
+  const std::string err = hostkit::CaptureStderr([&] {
+    out = hardening::CaptureStdout([&] {
+      service->SetSidName("FIRST");
+      started = Start();
+      service->SetSidName("DTVSID");
+      for (int login = 0; login < 80; ++login) {
+        service->ExpireSessions();
+        Url(101);
+      }
+      service->SetHandler("get_url", echo(13));
+      Url(102);
+      service->SetHandler("login", echo(12));
+      service->ExpireSessions();
+      service->SetHandler("get_url", [](const emulator::RecordedRequest&) {
+        return testsupport::JsonAnswer(R"({"error":{"code":11,"message":"expired"}})");
+      });
+      Url(103);  // the login again, refused in words that echo its request
+      service->ClearHandlers();
+    });
+  });
+
+  ASSERT_EQ(ADDON_STATUS_OK, started);
+  EXPECT_EQ(82u, service->CountRequests("login"));
+  const std::string events = EventsText(host->Events());
+  EXPECT_NE(std::string::npos, events.find("FIRST=***")) << "the echo of the cookies is logged";
+  EXPECT_NE(std::string::npos, events.find("&pass=***")) << "the echo of the login is logged";
+  std::vector<Secret> secrets = hardening::SessionIds(service->Requests());
+  const auto password = hardening::PasswordForms("password", kPassword);
+  secrets.insert(secrets.end(), password.begin(), password.end());
+  EXPECT_EQ(std::vector<std::string>(), hardening::Leaks(secrets, {{"standard output", out},
+                                                                   {"standard error", err},
+                                                                   {"host events", events}}));
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Answers that arrive in part or slowly: what was cut short is no answer, however much of it
+// parses, and an answer whose bytes keep coming is no stall, however slowly its lines fill.
+#include <chrono>
+#include <string>
+
+#include "support/addon_test.h"
+
+namespace {
+using emulator::Fault;
+using testsupport::AddonTest;
+using testsupport::JsonAnswer;
+
+class PartialAnswersTest : public AddonTest {
+ protected:
+  void SetUp() override {
+    AddonTest::SetUp();
+    ASSERT_EQ(ADDON_STATUS_OK, Start());
+  }
+  bool Logged(const std::string& words) const {
+    for (const hostkit::Event& event : host->Events())
+      if (event.kind == hostkit::Event::Kind::Log && event.text.find(words) != std::string::npos)
+        return true;
+    return false;
+  }
+};
+
+TEST_F(PartialAnswersTest, AnAnswerCutShortGivesNoStreamUrlThoughWhatCameParses) {
+  // The whole JSON text comes first; the connection closes amid the blanks after it.
+  service->SetHandler("get_url", [](const emulator::RecordedRequest&) {
+    return JsonAnswer(R"({"url":"http/ts://stream.dunelo.tv/live/101.ts :aspect=1"})" +
+                      std::string(4096, ' '));
+  });
+  service->InjectFault(Fault::CloseMidAnswer, 1, "get_url");
+  EXPECT_EQ("(null)", StreamUrl(101));
+  EXPECT_TRUE(Logged("cut short"));
+  EXPECT_NE("(null)", StreamUrl(101)) << "the next answer, whole, gives the URL";
+}
+
+// A header line trickled over more than the 20 s without bytes that mark a stall.
+TEST_F(PartialAnswersTest, AHeaderLineArrivingByteByByteIsNoStall) {
+  service->SetHandler("get_url", [](const emulator::RecordedRequest&) {
+    emulator::Answer answer = JsonAnswer(R"({"url":"http/ts://stream.dunelo.tv/live/101.ts"})");
+    answer.headers.emplace_back("X-Slow", std::string(1000, 'x'));
+    return answer;
+  });
+  service->SetTrickleDuration(std::chrono::seconds(25));
+  service->InjectFault(Fault::SpreadTrickle, 1, "get_url");
+  EXPECT_EQ("http://stream.dunelo.tv/live/101.ts", StreamUrl(101));
+  EXPECT_FALSE(Logged("nothing arrived"));
+}
+}  // namespace
