@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string_view>
 
@@ -35,40 +34,41 @@ struct Transfer {
   const std::atomic<bool>* cancelled = nullptr;
   bool cancelledNow = false;
   const ConnectionActivity* connections = nullptr;
+  CURL* handle = nullptr;
+  bool sized = false;  // the answer's buffer reserved for its announced length
 };
+
+// A Content-Length lets the answer's buffer be sized once instead of growing by doubling.
+void Reserve(Transfer& transfer) {
+  transfer.sized = true;
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+      length <= 0 || static_cast<std::uint64_t>(length) > transfer.maxBytes)
+    return;  // unknown, or refused later by size
+  try {
+    transfer.answer->reserve(static_cast<std::size_t>(length));
+  } catch (...) {
+    // Without the reservation the buffer just grows as the answer arrives.
+  }
+}
 
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   const std::size_t bytes = size * count;
   transfer->lastByte = Clock::now();
+  if (!transfer->sized) Reserve(*transfer);
   // Taking fewer bytes than offered makes libcurl abandon the transfer.
   if (bytes > transfer->maxBytes - std::min(transfer->maxBytes, transfer->answer->size())) return 0;
   return transfer->writer(data, size, count, transfer->answer);
 }
 
-// Header lines and trailers are counted, so an endless stream of them ends the transfer; a
-// Content-Length lets the answer's buffer be sized once instead of growing by doubling.
-std::size_t TakeHeader(char* line, std::size_t size, std::size_t count, void* context) {
+// Header lines and trailers are counted, so an endless stream of them ends the transfer.
+std::size_t TakeHeader(char*, std::size_t size, std::size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   const std::size_t bytes = size * count;
   transfer->lastByte = Clock::now();
   transfer->headerBytes += bytes;
-  if (transfer->headerBytes > kMaxHeaderBytes) return 0;
-  constexpr std::string_view kName = "content-length:";
-  if (bytes <= kName.size() || strncasecmp(line, kName.data(), kName.size()) != 0) return bytes;
-  std::size_t length = 0;
-  std::size_t i = kName.size();
-  while (i < bytes && (line[i] == ' ' || line[i] == '\t')) ++i;
-  for (; i < bytes && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
-    length = length * 10 + static_cast<std::size_t>(line[i] - '0');
-    if (length > transfer->maxBytes) return bytes;  // refused later, by size
-  }
-  try {
-    transfer->answer->reserve(length);
-  } catch (...) {
-    // Without the reservation the buffer just grows as the answer arrives.
-  }
-  return bytes;
+  return transfer->headerBytes > kMaxHeaderBytes ? 0 : bytes;
 }
 
 // A stall is a time without any byte, header bytes included: libcurl's own low-speed check
@@ -90,13 +90,6 @@ int CheckStall(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 long MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
   return static_cast<long>(
       std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
-}
-
-// libcurl reports its time bounds as a time-out: the connect bound, or the hop's whole-time
-// bound, which is the total bound or what was left before the deadline, whichever is less.
-Failure TimeoutCause(long status, long hopMs, long hopLimitMs, bool limitIsDeadline) {
-  if (status == 0 && hopMs < hopLimitMs) return Failure::Unreachable;
-  return limitIsDeadline ? Failure::OutOfTime : Failure::TookTooLong;
 }
 
 Failure FailureOf(CURLcode code) {
@@ -128,12 +121,27 @@ bool IsWebUrl(const char* url) {
 }
 
 // The session cookie goes wherever the service itself is, over any port or scheme, and
-// nowhere else.
+// nowhere else: the hosts as libcurl's own URL parser reads them.
 bool SameHost(const std::string& a, const std::string& b) {
   const std::string hostA = HostOf(a);
   const std::string hostB = HostOf(b);
   return !hostA.empty() && hostA.size() == hostB.size() &&
          strcasecmp(hostA.c_str(), hostB.c_str()) == 0;
+}
+
+// What one hop may take: what is left of the transfer's total bound or of the call's
+// deadline, whichever is less.
+struct HopTime {
+  long limitMs;
+  bool deadlineFirst;  // the call's deadline sets it, not the total bound
+};
+
+HopTime TimeForHop(const HttpLimits& limits, Clock::time_point started, Clock::time_point hopStart,
+                   Deadline deadline) {
+  const long totalLeftMs = limits.totalTimeoutS * 1000 - MillisecondsBetween(started, hopStart);
+  const long deadlineLeftMs =
+      deadline == Deadline::max() ? totalLeftMs : MillisecondsBetween(hopStart, deadline);
+  return {std::min(totalLeftMs, deadlineLeftMs), deadlineLeftMs < totalLeftMs};
 }
 
 // Every option that bounds the transfer must take: a handle left unbounded is not used.
@@ -142,6 +150,13 @@ bool SetBounds(CURL* handle, long connectMs, long timeoutMs, std::size_t maxByte
          curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes)) ==
              CURLE_OK;
+}
+
+// The Cookie header line, or none for an empty jar; false when there is no memory for it.
+bool CookieHeader(const std::string& text, HeaderList& header) {
+  if (text.empty()) return true;
+  header.reset(curl_slist_append(nullptr, ("Cookie: " + text).c_str()));
+  return header != nullptr;
 }
 
 bool SetFixedOptions(CURL* handle, Transfer* transfer, char* error) {
@@ -158,8 +173,83 @@ bool SetFixedOptions(CURL* handle, Transfer* transfer, char* error) {
          curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error) == CURLE_OK;
 }
 
+// The bounds of one hop and where it goes; the cookie header only to the service's host.
+bool SetHopOptions(CURL* handle, const std::string& url, curl_slist* headers,
+                   const HttpLimits& limits, const HopTime& time, std::size_t maxBytes) {
+  return curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
+         SetBounds(handle, std::min(limits.connectTimeoutMs, time.limitMs), time.limitMs, maxBytes);
+}
+
+// What ended a hop: the callbacks' own reasons first, then libcurl's. libcurl reports its time
+// bounds as a time-out: the connect bound (no status yet, before the hop's time was up), or
+// the hop's whole-time bound.
+Failure HopFailure(CURLcode result, const Transfer& transfer, long status, long hopMs,
+                   const HopTime& time) {
+  if (transfer.cancelledNow) return Failure::Cancelled;
+  if (transfer.stalled) return Failure::Stalled;
+  if (result != CURLE_OPERATION_TIMEDOUT) return FailureOf(result);
+  if (status == 0 && hopMs < time.limitMs) return Failure::Unreachable;
+  return time.deadlineFirst ? Failure::OutOfTime : Failure::TookTooLong;
+}
+
+// One hop: its options, the transfer, and what ended it.
+void PerformHop(CURL* handle, Transfer& transfer, const std::string& url, curl_slist* headers,
+                const HopTime& time, const HttpLimits& limits, char* error, HttpOutcome& outcome) {
+  transfer.answer->clear();
+  transfer.headerBytes = 0;
+  transfer.sized = false;
+  transfer.lastByte = Clock::now();
+  error[0] = '\0';
+  outcome.status = 0;
+  if (transfer.cancelled && transfer.cancelled->load()) {
+    outcome.failure = Failure::Cancelled;
+    return;
+  }
+  if (time.limitMs <= 0) {
+    outcome.failure = time.deadlineFirst ? Failure::OutOfTime : Failure::TookTooLong;
+    return;
+  }
+  if (!SetHopOptions(handle, url, headers, limits, time, transfer.maxBytes)) {
+    outcome.failure = Failure::Setup;
+    return;
+  }
+  const Clock::time_point hopStart = transfer.lastByte;
+  const CURLcode result = curl_easy_perform(handle);
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
+  outcome.failure = HopFailure(result, transfer, outcome.status,
+                               MillisecondsBetween(hopStart, Clock::now()), time);
+  if (outcome.failure != Failure::None)
+    outcome.error = error[0] != '\0' ? error : curl_easy_strerror(result);
+}
+
 bool IsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The redirect policy: a redirect's target is followed up to kMaxRedirects times, and only to
+// http or https.
+struct NextHop {
+  enum class Kind { None, Follow, Refused } kind = Kind::None;
+  std::string url;
+  const char* refusal = "";
+};
+
+NextHop RedirectOf(CURL* handle, long status, long hop) {
+  NextHop next;
+  const char* location = nullptr;
+  if (!IsRedirect(status) ||
+      curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+    return next;
+  if (hop == kMaxRedirects || !IsWebUrl(location)) {
+    next.kind = NextHop::Kind::Refused;
+    next.refusal =
+        hop == kMaxRedirects ? "more than 10 redirects" : "a redirect to neither http nor https";
+    return next;
+  }
+  next.kind = NextHop::Kind::Follow;
+  next.url = location;
+  return next;
 }
 }  // namespace
 
@@ -231,17 +321,12 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
                     false,
                     request.cancellable ? &m_cancelled : nullptr,
                     false,
-                    &lease.handle->activity};
+                    &lease.handle->activity,
+                    handle};
   char error[CURL_ERROR_SIZE] = {};
   HeaderList cookie;
-  if (!request.cookieHeader.empty()) {
-    cookie.reset(curl_slist_append(nullptr, ("Cookie: " + request.cookieHeader).c_str()));
-    if (!cookie) {
-      outcome.failure = Failure::Setup;
-      return outcome;
-    }
-  }
-  if (!SetFixedOptions(handle, &transfer, error) || !lease.handle->activity.Watch(handle)) {
+  if (!CookieHeader(request.cookieHeader, cookie) || !SetFixedOptions(handle, &transfer, error) ||
+      !lease.handle->activity.Watch(handle)) {
     outcome.failure = Failure::Setup;
     return outcome;
   }
@@ -251,61 +336,19 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
   std::string url = request.url;
   bool toServiceHost = true;
   for (long hop = 0;; ++hop) {
-    answer->clear();
-    transfer.headerBytes = 0;
-    error[0] = '\0';
-    const Clock::time_point hopStart = Clock::now();
-    transfer.lastByte = hopStart;
-    const long totalLeftMs = m_limits.totalTimeoutS * 1000 - MillisecondsBetween(started, hopStart);
-    const long deadlineLeftMs = request.deadline == Deadline::max()
-                                    ? totalLeftMs
-                                    : MillisecondsBetween(hopStart, request.deadline);
-    const long hopLimitMs = std::min(totalLeftMs, deadlineLeftMs);
-    if (transfer.cancelled && transfer.cancelled->load()) {
-      outcome.failure = Failure::Cancelled;
-      break;
-    }
-    if (hopLimitMs <= 0) {
-      outcome.failure = deadlineLeftMs < totalLeftMs ? Failure::OutOfTime : Failure::TookTooLong;
-      break;
-    }
-    if (curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) != CURLE_OK ||
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, toServiceHost ? cookie.get() : nullptr) !=
-            CURLE_OK ||
-        !SetBounds(handle, std::min(m_limits.connectTimeoutMs, hopLimitMs), hopLimitMs,
-                   transfer.maxBytes)) {
-      outcome.failure = Failure::Setup;
-      break;
-    }
-    const CURLcode result = curl_easy_perform(handle);
-    outcome.status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
-    if (transfer.cancelledNow) {
-      outcome.failure = Failure::Cancelled;
-    } else if (transfer.stalled) {
-      outcome.failure = Failure::Stalled;
-    } else if (result == CURLE_OPERATION_TIMEDOUT) {
-      outcome.failure = TimeoutCause(outcome.status, MillisecondsBetween(hopStart, Clock::now()),
-                                     hopLimitMs, deadlineLeftMs < totalLeftMs);
-    } else {
-      outcome.failure = FailureOf(result);
-    }
-    if (outcome.failure != Failure::None) {
-      outcome.error = error[0] != '\0' ? error : curl_easy_strerror(result);
-      break;
-    }
-    const char* location = nullptr;
-    if (!IsRedirect(outcome.status) ||
-        curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
-      break;
-    if (hop == kMaxRedirects || !IsWebUrl(location)) {
+    PerformHop(handle, transfer, url, toServiceHost ? cookie.get() : nullptr,
+               TimeForHop(m_limits, started, Clock::now(), request.deadline), m_limits, error,
+               outcome);
+    if (outcome.failure != Failure::None) break;
+    const NextHop next = RedirectOf(handle, outcome.status, hop);
+    if (next.kind == NextHop::Kind::None) break;
+    if (next.kind == NextHop::Kind::Refused) {
       outcome.failure = Failure::TooManyRedirects;
-      outcome.error =
-          hop == kMaxRedirects ? "more than 10 redirects" : "a redirect to neither http nor https";
+      outcome.error = next.refusal;
       break;
     }
-    toServiceHost = SameHost(location, request.url);
-    url = location;
+    toServiceHost = SameHost(next.url, request.url);
+    url = next.url;
   }
   outcome.elapsedMs = MillisecondsBetween(started, Clock::now());
   outcome.bytes = answer->size();

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "request_text.h"
 
-namespace {
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
+#include <new>
 
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace {
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 bool HasAny(const std::string& text, bool (*unusable)(unsigned char)) {
@@ -14,23 +15,23 @@ bool HasAny(const std::string& text, bool (*unusable)(unsigned char)) {
     if (unusable(static_cast<unsigned char>(c))) return true;
   return false;
 }
+
+struct CurlFree {
+  void operator()(char* text) const { curl_free(text); }
+};
+using CurlText = std::unique_ptr<char, CurlFree>;
+
+struct UrlFree {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using CurlUrl = std::unique_ptr<CURLU, UrlFree>;
 }  // namespace
 
 std::string PercentEncode(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (IsUnreserved(byte)) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0x0F];
-    }
-  }
-  return encoded;
+  // The handle is unused by libcurl since 7.82; the texts here are far below INT_MAX.
+  const CurlText encoded(curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
+  if (!encoded) throw std::bad_alloc();
+  return encoded.get();
 }
 
 std::string BuildQuery(const ParameterMap& parameters) {
@@ -66,18 +67,14 @@ bool IsUsableCookieValue(const std::string& value) {
 }
 
 std::string HostOf(const std::string& url) {
-  std::size_t begin = url.find("://");
-  begin = begin == std::string::npos ? 0 : begin + 3;
-  std::size_t end = url.find_first_of("/?#", begin);
-  if (end == std::string::npos) end = url.size();
-  std::string authority = url.substr(begin, end - begin);
-  if (const std::size_t at = authority.rfind('@'); at != std::string::npos)
-    authority.erase(0, at + 1);
-  if (!authority.empty() && authority[0] == '[') {
-    const std::size_t close = authority.find(']');
-    return authority.substr(0, close == std::string::npos ? authority.size() : close + 1);
-  }
-  if (const std::size_t colon = authority.find(':'); colon != std::string::npos)
-    authority.erase(colon);
-  return authority;
+  const CurlUrl parsed(curl_url());
+  char* host = nullptr;
+  // Any scheme: the host is what decides where the session cookie goes.
+  if (!parsed ||
+      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+          CURLUE_OK ||
+      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host)
+    return std::string();
+  const CurlText owned(host);
+  return owned.get();
 }

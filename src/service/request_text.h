@@ -9,7 +9,7 @@
 // (std::char_traits<char> compares as unsigned char).
 using ParameterMap = std::map<std::string, std::string>;
 
-// Every byte but A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex), as curl_easy_escape does.
+// Every byte but A-Z a-z 0-9 - . _ ~ as %XX (upper-case hex): curl_easy_escape's encoding.
 std::string PercentEncode(const std::string& text);
 
 // "?k1=v1&k2=v2" with every key and value percent-encoded; empty for no parameters.
@@ -24,5 +24,5 @@ bool IsUsableCookieName(const std::string& name);
 bool IsUsableCookieValue(const std::string& value);
 
 // The host name of an absolute URL ("api.dunelo.tv" of "http://api.dunelo.tv/v2.0/json/"),
-// without user, port or path.
+// without user, port or path, as libcurl's URL parser reads it; empty for no URL.
 std::string HostOf(const std::string& url);
