@@ -25,10 +25,10 @@ TEST(ServiceLogTest, OutsideTextsLoseSecretsAndControlBytes) {
   ServiceLog log(nullptr);
   log.AddSecret("hunter2");
   log.AddSecret("");
-  EXPECT_EQ("pass=*** and ***!", log.Outside("pass=hunter2 and hunter2!"));
-  EXPECT_EQ("a?b?c", log.Outside("a\nb\x1b"
-                                 "c"));
-  EXPECT_EQ(300u, log.Outside(std::string(1000, 'x')).size());
+  EXPECT_EQ("pass=*** and ***!", log.Sanitise("pass=hunter2 and hunter2!"));
+  EXPECT_EQ("a?b?c", log.Sanitise("a\nb\x1b"
+                                  "c"));
+  EXPECT_EQ(300u, log.Sanitise(std::string(1000, 'x')).size());
 }
 
 TEST(TextCutTest, CutsEndOnACharacterBoundary) {

@@ -1,87 +1,129 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The service client's requests on the wire and its bounds, with short time limits.
+// The service client's transport on the wire and its bounds, with short time limits.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
 
-#include "DuneloTV.h"
 #include "emulator/service_emulator.h"
+#include "http_transport.h"
+#include "request_text.h"
 
 namespace {
 using emulator::Fault;
 using Clock = std::chrono::steady_clock;
+using Failure = HttpOutcome::Failure;
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* answer) {
+  static_cast<std::string*>(answer)->append(data, size * count);
+  return size * count;
+}
+
+struct Fetched {
+  HttpOutcome outcome;
+  std::string answer;
+  double seconds = 0;
+};
 
 class TransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("http_proxy");
     service.Start();
-    options.apiBaseUrl = service.BaseUrl();
-    options.limits.connectTimeoutMs = 2000;
-    options.limits.stallTimeoutS = 1;
-    options.limits.totalTimeoutS = 3;
-    client = std::make_unique<DuneloTV>("demo", "demo", options);
-    service.ClearRequests();
+    HttpLimits limits;
+    limits.connectTimeoutMs = 2000;
+    limits.stallTimeoutS = 1;
+    limits.totalTimeoutS = 3;
+    transport = std::make_unique<HttpTransport>(limits);
   }
 
-  // The answer and how long it took.
-  std::pair<std::string, double> Timed(const std::string& function) {
+  Fetched Fetch(const std::string& function, const ParameterMap& parameters = {}) {
+    HttpRequest request;
+    request.url = service.BaseUrl() + function + BuildQuery(parameters);
+    Fetched fetched;
     const auto start = Clock::now();
-    std::string answer = client->CallApiFunction(function, {});
-    return {answer, std::chrono::duration<double>(Clock::now() - start).count()};
+    fetched.outcome = transport->Get(request, &Append, &fetched.answer);
+    fetched.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return fetched;
   }
 
   emulator::ServiceEmulator service;
-  DuneloTV::Options options;
-  std::unique_ptr<DuneloTV> client;
+  std::unique_ptr<HttpTransport> transport;
 };
 
 TEST_F(TransportTest, QueryFollowsByteOrderOfKeysAndIsAbsentWithoutParameters) {
-  client->CallApiFunction("channel_list", {});
-  client->CallApiFunction("epg", {{"b", "2"}, {"a", "1"}, {"B", "3"}, {"ab", "4"}});
+  Fetch("channel_list");
+  Fetch("epg", {{"b", "2"}, {"a", "1"}, {"B", "3"}, {"ab", "4"}});
   const auto requests = service.Requests();
   ASSERT_EQ(2u, requests.size());
   EXPECT_EQ("/v2.0/json/channel_list", requests[0].target);
   EXPECT_EQ("/v2.0/json/epg?B=3&a=1&ab=4&b=2", requests[1].target);
 }
 
-TEST_F(TransportTest, StalledAnswerIsAbandonedWithinTheStallBound) {
-  service.SetStallDuration(std::chrono::seconds(30));
-  service.InjectFault(Fault::Stall, 1, "channel_list");
-  const auto [answer, seconds] = Timed("channel_list");
-  EXPECT_EQ("", answer);
-  EXPECT_LT(seconds, 2.5);
+// Each way of taking too long ends within its own bound, gives no answer and names that bound.
+struct SlowCase {
+  const char* name;
+  Fault fault;
+  void (*prepare)(emulator::ServiceEmulator&);
+  Failure failure;
+  double withinSeconds;
+};
+
+std::ostream& operator<<(std::ostream& out, const SlowCase& c) { return out << c.name; }
+
+class SlowAnswerTest : public TransportTest, public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(SlowAnswerTest, EndsWithinItsBoundWithNoAnswer) {
+  const SlowCase& c = GetParam();
+  c.prepare(service);
+  service.InjectFault(c.fault, 1, "channel_list");
+  const Fetched fetched = Fetch("channel_list");
+  EXPECT_EQ(c.failure, fetched.outcome.failure);
+  EXPECT_EQ("", fetched.answer);
+  EXPECT_LT(fetched.seconds, c.withinSeconds);
 }
 
-TEST_F(TransportTest, TrickleIsAbandonedWithinTheTotalBound) {
-  service.SetTrickleInterval(std::chrono::milliseconds(200));
-  service.InjectFault(Fault::Trickle, 1, "channel_list");
-  const auto [answer, seconds] = Timed("channel_list");
-  EXPECT_EQ("", answer);
-  EXPECT_LT(seconds, 4.5);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SlowAnswerTest,
+    ::testing::Values(
+        // Nothing at all for the stall bound of 1 s.
+        SlowCase{"Stall", Fault::Stall,
+                 [](emulator::ServiceEmulator& s) { s.SetStallDuration(std::chrono::seconds(30)); },
+                 Failure::Stalled, 2.5},
+        // A byte every 200 ms never stalls, but outlasts the total bound of 3 s.
+        SlowCase{"Trickle", Fault::Trickle,
+                 [](emulator::ServiceEmulator& s) {
+                   s.SetTrickleInterval(std::chrono::milliseconds(200));
+                 },
+                 Failure::TookTooLong, 4.5}),
+    [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, AnAnswerCutShortIsNoAnswer) {
   service.InjectFault(Fault::Http500, 1, "channel_list");
-  EXPECT_NE("", client->CallApiFunction("channel_list", {}));  // an error status still has its body
+  EXPECT_NE("", Fetch("channel_list").answer);  // an error status still has its body
   service.InjectFault(Fault::EmptyBody, 1, "channel_list");
-  EXPECT_EQ("", client->CallApiFunction("channel_list", {}));
+  EXPECT_EQ("", Fetch("channel_list").answer);
   service.InjectFault(Fault::CloseMidAnswer, 1, "channel_list");
-  EXPECT_EQ("", client->CallApiFunction("channel_list", {}));
-  EXPECT_GT(client->GetChannelList()->size(), 0u);  // and the session goes on
+  const Fetched cut = Fetch("channel_list");
+  EXPECT_EQ(Failure::CutShort, cut.outcome.failure);
+  EXPECT_EQ("", cut.answer);
+  EXPECT_GT(cut.outcome.bytes, 0u) << "what came is counted, for the log";
 }
 
 TEST_F(TransportTest, RefusedConnectionGivesAnEmptyAnswerAtOnce) {
   service.Stop();
-  const auto [answer, seconds] = Timed("channel_list");
-  EXPECT_EQ("", answer);
-  EXPECT_LT(seconds, 1.0);
+  const Fetched fetched = Fetch("channel_list");
+  EXPECT_EQ(Failure::Unreachable, fetched.outcome.failure);
+  EXPECT_EQ("", fetched.answer);
+  EXPECT_LT(fetched.seconds, 1.0);
 }
 
 TEST_F(TransportTest, ConnectionsAreReused) {
-  for (int i = 0; i < 5; ++i) client->CallApiFunction("channel_list", {});
+  for (int i = 0; i < 5; ++i) Fetch("channel_list");
   EXPECT_EQ(5u, service.CountRequests("channel_list"));
-  EXPECT_LE(service.Connections(), 2u);
+  EXPECT_EQ(1u, service.Connections());
 }
 }  // namespace

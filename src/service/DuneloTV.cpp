@@ -15,14 +15,6 @@
 #include "service_messages.h"
 
 namespace {
-// What each answer may take: a login, a logout or a stream URL needs little, a day of guide a
-// few MiB at most; only the channel list comes near the transport's own bound.
-std::size_t AnswerCap(const std::string& function) {
-  if (function == "channel_list") return kMaxAnswerBytes;
-  if (function == "epg") return 4u * 1024u * 1024u;
-  return 64u * 1024u;
-}
-
 // A service that names a new session cookie at every login must not grow the jar without end.
 constexpr std::size_t kMaxCookies = 16;
 // A cookie, name and value, longer than browsers keep one is no session: the login counts as
@@ -74,16 +66,6 @@ std::size_t DuneloTV::CurlWriteData(char* data, std::size_t size, std::size_t co
   return bytes;
 }
 
-std::string DuneloTV::SendHttpRequest(const std::string& url, const ParameterMap& cookies) {
-  HttpRequest request;
-  request.url = url;
-  request.cookieHeader = CookieHeaderText(cookies);
-  request.deadline = CallDeadline();
-  std::string answer;
-  m_transport->Get(request, &DuneloTV::CurlWriteData, &answer);
-  return answer;
-}
-
 void DuneloTV::ReturnFreedMemory(std::size_t answerBytes) {
 #ifdef __GLIBC__
   constexpr std::size_t kLargeAnswerBytes = 256 * 1024;
@@ -97,18 +79,18 @@ Deadline DuneloTV::CallDeadline() const {
   return std::chrono::steady_clock::now() + m_options.callBudget;
 }
 
-ApiAnswer DuneloTV::Send(const std::string& name, const std::string& url,
-                         const ParameterMap& cookies, Deadline deadline, std::string_view piecesOf,
-                         bool cancellable) {
+ApiAnswer DuneloTV::SendHttpRequest(const ApiFunction& function, const std::string& url,
+                                    const ParameterMap& cookies, Deadline deadline,
+                                    std::string_view piecesOf, bool cancellable) {
   ApiAnswer answer;
   HttpRequest request;
   request.url = url;
   request.cookieHeader = CookieHeaderText(cookies);
-  request.maxBytes = AnswerCap(name);
+  request.maxBytes = function.maxAnswerBytes;
   request.deadline = deadline;
   request.cancellable = cancellable;
   answer.transfer = m_transport->Get(request, &DuneloTV::CurlWriteData, &answer.text);
-  m_log.Debug(messages::RequestLine(name, answer.transfer));
+  m_log.Debug(messages::RequestLine(function.name, answer.transfer));
   if (!piecesOf.empty() &&
       answers::ParseAnswerOutline(answer.text, piecesOf, answer.root, answer.pieces)) {
     answer.parsed = answer.inPieces = true;
@@ -130,7 +112,8 @@ void DuneloTV::Report(LogLevel level, const messages::Cause& cause) {
   m_log.Report(level, cause.key, cause.text);
 }
 
-void DuneloTV::Check(const std::string& name, ApiAnswer& answer) {
+void DuneloTV::ReportUnusableAnswer(const ApiFunction& function, ApiAnswer& answer) {
+  const std::string name = function.name;
   const HttpOutcome& transfer = answer.transfer;
   std::optional<messages::Cause> cause;
   if (transfer.failure == HttpOutcome::Failure::Cancelled) {
@@ -140,15 +123,15 @@ void DuneloTV::Check(const std::string& name, ApiAnswer& answer) {
   }
   if (transfer.failure != HttpOutcome::Failure::None) {
     cause = messages::TransferFailure(name, HostOf(m_options.apiBaseUrl), m_transport->Limits(),
-                                      transfer, m_log.Outside(transfer.error));
+                                      transfer, m_log.Sanitise(transfer.error));
   } else if (transfer.status != 200) {
     cause = messages::HttpStatus(name, transfer.status);
   } else if (!answer.parsed) {
     cause = answer.text.empty() ? messages::EmptyAnswer(name) : messages::NotJson(name);
-  } else if (name != "login") {
+  } else if (function.reloginOnLostSession) {
     // The login's refusal is told with its own words by the login.
     if (const auto refusal = answers::ReadRefusal(answer.root))
-      cause = messages::Refused(name, refusal->code, m_log.Outside(refusal->message));
+      cause = messages::Refused(name, refusal->code, m_log.Sanitise(refusal->message));
   }
   if (!cause) return;
   Report(LogLevel::Error, *cause);
@@ -161,26 +144,29 @@ ParameterMap DuneloTV::CookieSnapshot(std::uint64_t* loginsSeen) const {
   return m_cookies;
 }
 
-ApiAnswer DuneloTV::CallApi(const std::string& name, const ParameterMap& parameters,
-                            Deadline deadline, std::string_view piecesOf, bool cancellable) {
-  const std::string url = m_options.apiBaseUrl + name + BuildQuery(parameters);
+ApiAnswer DuneloTV::CallApiFunction(const ApiFunction& function, const ParameterMap& parameters,
+                                    Deadline deadline, std::string_view piecesOf,
+                                    bool cancellable) {
+  const std::string url = m_options.apiBaseUrl + function.name + BuildQuery(parameters);
   std::uint64_t loginsSeen = 0;
-  ApiAnswer first = Send(name, url, CookieSnapshot(&loginsSeen), deadline, piecesOf, cancellable);
-  if (!first.parsed || name == "login" || !answers::IsSessionLost(first.root)) {
-    Check(name, first);
+  ApiAnswer first =
+      SendHttpRequest(function, url, CookieSnapshot(&loginsSeen), deadline, piecesOf, cancellable);
+  if (!first.parsed || !function.reloginOnLostSession || !answers::IsSessionLost(first.root)) {
+    ReportUnusableAnswer(function, first);
     return first;
   }
 
   const bool loggedIn = Relogin(loginsSeen, deadline, cancellable);
   // The retry's answer is handed on whatever it holds: a second code 11 starts no re-login.
-  ApiAnswer retry = Send(name, url, CookieSnapshot(nullptr), deadline, piecesOf, cancellable);
+  ApiAnswer retry =
+      SendHttpRequest(function, url, CookieSnapshot(nullptr), deadline, piecesOf, cancellable);
   if (retry.parsed && answers::IsSessionLost(retry.root)) {
-    Report(LogLevel::Error, messages::SessionStaysLost(name));
+    Report(LogLevel::Error, messages::SessionStaysLost(function.name));
     retry.reported = true;
     return retry;
   }
   Report(loggedIn ? LogLevel::Notice : LogLevel::Error, messages::SessionLost(loggedIn));
-  Check(name, retry);
+  ReportUnusableAnswer(function, retry);
   return retry;
 }
 
@@ -196,10 +182,6 @@ bool DuneloTV::Relogin(std::uint64_t loginsSeen, Deadline deadline, bool cancell
          LoginResult::Outcome::LoggedIn;
 }
 
-std::string DuneloTV::CallApiFunction(const std::string& name, const ParameterMap& parameters) {
-  return CallApi(name, parameters, CallDeadline()).text;
-}
-
 void DuneloTV::ReportLoginFailure(const ApiAnswer& answer, const std::string& login,
                                   const std::string& password) {
   std::optional<messages::Cause> cause;
@@ -209,15 +191,11 @@ void DuneloTV::ReportLoginFailure(const ApiAnswer& answer, const std::string& lo
   } else if (answer.reported) {
     return;
   } else if (const auto refusal = answers::ReadRefusal(answer.root)) {
-    cause = messages::Refused("login", refusal->code, m_log.Outside(refusal->message));
+    cause = messages::Refused("login", refusal->code, m_log.Sanitise(refusal->message));
   } else {
     cause = messages::NoSession();
   }
   Report(LogLevel::Error, *cause);
-}
-
-bool DuneloTV::Login(const std::string& login, const std::string& password) {
-  return Login(login, password, CallDeadline()).outcome == LoginResult::Outcome::LoggedIn;
 }
 
 LoginResult DuneloTV::TryLogin() {
@@ -247,7 +225,7 @@ LoginResult FailedLogin(const ApiAnswer& answer, const std::string& login,
   } else {
     result.outcome = Outcome::Refused;
     if (const auto refusal = answers::ReadRefusal(answer.root))
-      result.serviceWords = log.Outside(refusal->message);
+      result.serviceWords = log.Sanitise(refusal->message);
   }
   return result;
 }
@@ -255,8 +233,8 @@ LoginResult FailedLogin(const ApiAnswer& answer, const std::string& login,
 
 LoginResult DuneloTV::Login(const std::string& login, const std::string& password,
                             Deadline deadline, bool cancellable) {
-  const ApiAnswer answer =
-      CallApi("login", {{"login", login}, {"pass", password}}, deadline, {}, cancellable);
+  const ApiAnswer answer = CallApiFunction(api::kLogin, {{"login", login}, {"pass", password}},
+                                           deadline, {}, cancellable);
   auto cookie = answer.parsed ? answers::ReadSessionCookie(answer.root) : std::nullopt;
   if (cookie && cookie->first.size() + cookie->second.size() > kMaxCookieBytes) cookie.reset();
   LoginResult result;
@@ -301,5 +279,6 @@ void DuneloTV::Logout() {
     if (m_cookies.empty()) return;
   }
   // Not cancellable: it is what the owner's cancellation leaves to do.
-  CallApi("logout", {}, std::chrono::steady_clock::now() + m_options.logoutBudget, {}, false);
+  CallApiFunction(api::kLogout, {}, std::chrono::steady_clock::now() + m_options.logoutBudget, {},
+                  false);
 }

@@ -44,8 +44,7 @@ struct DuneloOptions {
   // Where the client says what went wrong; nowhere when empty.
   LogSink log;
   // How long one call may take, whatever the service does: the host's entry points must
-  // return within 35 s, the re-login and retry included, and the logout at the add-on's
-  // stop within 10 s.
+  // return within 35 s, the re-login and retry included.
   std::chrono::milliseconds callBudget{33000};
   // Best effort: the host waits for it while it stops the add-on.
   std::chrono::milliseconds logoutBudget{1000};
@@ -91,7 +90,6 @@ class DuneloTV {
   DuneloTV(const DuneloTV&) = delete;
   DuneloTV& operator=(const DuneloTV&) = delete;
 
-  bool Login(const std::string& login, const std::string& password);
   // A login with the account the client was made with, within one call's time. Without a
   // login or a password nothing is sent: the settings are missing whatever the service says.
   LoginResult TryLogin();
@@ -99,9 +97,6 @@ class DuneloTV {
   // Ends every call in flight at once with a failure, and every later one but the logout:
   // the owner is about to let the client go and waits only for its calls to come back.
   void Cancel();
-  std::string CallApiFunction(const std::string& name, const ParameterMap& parameters);
-  std::string SendHttpRequest(const std::string& url, const ParameterMap& cookies);
-  static std::size_t CurlWriteData(char* data, std::size_t size, std::size_t count, void* answer);
 
   // The channel cache, filled once by the first successful fetch. The snapshot never
   // changes once it holds a channel; an empty one means "ask again next time".
@@ -118,18 +113,25 @@ class DuneloTV {
   EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
 
  private:
-  // `piecesOf`: the list member to set apart, to be parsed an element at a time; empty for none.
-  ApiAnswer CallApi(const std::string& name, const ParameterMap& parameters, Deadline deadline,
-                    std::string_view piecesOf = {}, bool cancellable = true);
-  ApiAnswer Send(const std::string& name, const std::string& url, const ParameterMap& cookies,
-                 Deadline deadline, std::string_view piecesOf, bool cancellable);
+  // The one way to the service: the request, its answer read, and on a lost session one new
+  // login and one retry. `piecesOf`: the list member to set apart, to be parsed an element at
+  // a time; empty for none.
+  ApiAnswer CallApiFunction(const ApiFunction& function, const ParameterMap& parameters,
+                            Deadline deadline, std::string_view piecesOf = {},
+                            bool cancellable = true);
+  // One request and its answer, parsed whole or in pieces.
+  ApiAnswer SendHttpRequest(const ApiFunction& function, const std::string& url,
+                            const ParameterMap& cookies, Deadline deadline,
+                            std::string_view piecesOf, bool cancellable);
+  // libcurl's write callback: appends to the answer text, within the transport's bound.
+  static std::size_t CurlWriteData(char* data, std::size_t size, std::size_t count, void* answer);
   Deadline CallDeadline() const;
   LoginResult Login(const std::string& login, const std::string& password, Deadline deadline,
                     bool cancellable = true);
   void StoreCookie(std::string name, std::string value);
   // Reports what keeps an answer from being used: a failed transfer, an HTTP status, a text
   // that is not JSON, the service's refusal.
-  void Check(const std::string& name, ApiAnswer& answer);
+  void ReportUnusableAnswer(const ApiFunction& function, ApiAnswer& answer);
   void Report(LogLevel level, const messages::Cause& cause);
   // Whether a session is held afterwards: this login's, or one another thread got meanwhile.
   bool Relogin(std::uint64_t loginsSeen, Deadline deadline, bool cancellable);

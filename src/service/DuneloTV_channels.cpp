@@ -12,7 +12,7 @@ ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
   std::size_t answerBytes = 0;
   {
     // The groups are read one at a time: the answer is never held as one parsed document.
-    const ApiAnswer answer = CallApi("channel_list", {}, deadline, "groups");
+    const ApiAnswer answer = CallApiFunction(api::kChannelList, {}, deadline, "groups");
     if (answer.inPieces) {
       channels = answers::ReadChannelGroups(answer.text, answer.pieces);
     } else if (answer.parsed) {

@@ -46,8 +46,8 @@ std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t chann
   std::size_t answerBytes = 0;
   {
     // The entries are parsed one at a time, as the channel list's groups are.
-    const ApiAnswer answer =
-        CallApi("epg", {{"cid", std::to_string(channelId)}, {"day", *code}}, deadline, "epg");
+    const ApiAnswer answer = CallApiFunction(
+        api::kEpg, {{"cid", std::to_string(channelId)}, {"day", *code}}, deadline, "epg");
     if (answer.inPieces) {
       day = answers::ReadDayEntries(answer.text, answer.pieces);
     } else if (answer.parsed && answers::HoldsGuide(answer.root)) {

@@ -6,7 +6,8 @@
 #include "service_messages.h"
 
 std::string DuneloTV::GetUrl(std::int32_t channelId, CallFailure* failure) {
-  const ApiAnswer answer = CallApi("get_url", {{"cid", std::to_string(channelId)}}, CallDeadline());
+  const ApiAnswer answer =
+      CallApiFunction(api::kGetUrl, {{"cid", std::to_string(channelId)}}, CallDeadline());
   // An answer of the wrong shape carries no URL, the same as one that does not parse.
   auto url = answer.parsed ? answers::ReadStreamUrl(answer.root) : std::nullopt;
   if (!url && !answer.reported) {

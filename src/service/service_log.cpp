@@ -59,8 +59,8 @@ void ServiceLog::SetSessionSecrets(const std::vector<std::string>& current) {
     if (!secret.empty()) m_sessionSecrets.push_back(secret);
 }
 
-std::string ServiceLog::Outside(std::string_view text) const {
-  std::string clean(text);
+std::string ServiceLog::Sanitise(std::string_view outsideText) const {
+  std::string clean(outsideText);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<const std::string*> secrets;

@@ -32,9 +32,9 @@ class ServiceLog {
   // The cookie jar's values, all of them, whenever the jar changes. A value that leaves the
   // jar stays hidden while it is among the most recent ones that left.
   void SetSessionSecrets(const std::vector<std::string>& current);
-  // A text from outside (the service's error message, libcurl's error text), fit for a log
-  // line: secrets replaced, control bytes replaced, cut at a character boundary.
-  std::string Outside(std::string_view text) const;
+  // Sanitises a text from outside (the service's error message, libcurl's error text) for a
+  // log line: secrets replaced, control bytes replaced, cut at a character boundary.
+  std::string Sanitise(std::string_view outsideText) const;
 
  private:
   void Write(LogLevel level, const std::string& message) noexcept;

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "service_messages.h"
 
+#include "service_endpoints.h"
+
 namespace messages {
 namespace {
 using Failure = HttpOutcome::Failure;
 
 // What a request was for, as a user would name it.
 std::string What(const std::string& function) {
-  if (function == "login") return "the login";
-  if (function == "logout") return "the logout";
-  if (function == "channel_list") return "the channel list";
-  if (function == "epg") return "the guide";
-  if (function == "get_url") return "the stream URL";
+  if (const ApiFunction* known = api::Find(function)) return known->what;
   return "\"" + function + "\"";
 }
 

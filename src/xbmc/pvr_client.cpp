@@ -14,6 +14,8 @@ namespace {
 const char* const kApiVersion = "1.6.0";
 const char* const kBackendName = "Dunelo.TV";
 const char* const kConnectionString = "";
+// The host plays the stream URL itself, so the add-on keeps no current channel; the host is
+// given the one fixed number it has always had from this add-on, whatever plays.
 constexpr int kCurrentClientChannel = 10;
 constexpr std::string_view kStreamUrlPrefix = "pvr://stream/";
 
