@@ -2,6 +2,7 @@
 // The zip and the install tree hold a complete add-on that XBMC can install.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -448,6 +450,56 @@ TEST_F(KodiZipTest, StringsPoHeaderIsAsKodisOwn) {
   ExpectPoHeader(Folder() / "resources/language/resource.language.en_gb/strings.po");
 }
 
+// Kodi's own add-on checker (xbmc/addon-check), offline, over the add-on folder as the build
+// lays it out and as the zip carries it, with the licence check on that a repository's
+// configuration turns on. It may warn about the library's file ending (a rule for script
+// add-ons: a binary add-on's library has no other), and nothing else.
+class AddonCheckerTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AddonCheckerTest, FindsNoProblem) {
+  const fs::path checker = PACKAGE_ADDON_CHECKER;
+  if (!fs::is_regular_file(checker))
+    GTEST_SKIP() << "Kodi's add-on checker is not at " << checker << " (DUNELO_ADDON_CHECKER)";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "Kodi's add-on checker cuts its own network (unshare -n): root only";
+  TemporaryDirectory scratch;
+  const fs::path folder = scratch.Path() / kAddon;
+  if (GetParam() == "Zip") {
+    if (!fs::is_regular_file(PACKAGE_KODI_ZIP)) GTEST_SKIP() << "the Kodi zip is not built";
+    Shell("unzip -q " + Quoted(PACKAGE_KODI_ZIP) + " -d " + Quoted(scratch.Path().string()));
+  } else {
+    fs::copy(PACKAGE_KODI_ADDON_DIR, folder, fs::copy_options::recursive);
+  }
+  std::ofstream(folder / ".tests-config.json") << "{\"check_license_file_exists\": true}\n";
+
+  // A run takes about 2 s; the bound leaves room on a loaded machine, inside ctest's 60 s.
+  const Outcome outcome = RunCommand("timeout --kill-after=5 45 " + Quoted(checker.string()) + " " +
+                                     Quoted(folder.string()));
+  ASSERT_NE(124, outcome.status) << "the checker did not finish within 45 s:\n" << outcome.output;
+  const std::string allowed =
+      "Found non whitelisted file ending in filename ./pvr.dunelo/" PACKAGE_KODI_LIBRARY_NAME;
+  std::vector<std::string> problems, warnings;
+  std::istringstream lines(outcome.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("ERROR: ") != std::string::npos) problems.push_back(line);
+    if (line.find("WARN: ") == std::string::npos) continue;
+    if (line.find(allowed) != std::string::npos) {
+      std::cout << "the checker warns, for script add-ons: " << allowed << "\n";
+    } else if (line.find("We found no problems and ") == std::string::npos) {
+      warnings.push_back(line);
+    }
+  }
+  EXPECT_EQ(0, outcome.status) << outcome.output;
+  EXPECT_TRUE(problems.empty()) << outcome.output;
+  EXPECT_TRUE(warnings.empty()) << outcome.output;
+  // It ran its checks: a folder it could not read would report nothing either.
+  EXPECT_NE(std::string::npos, outcome.output.find("PO files are valid")) << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(KodiAddon, AddonCheckerTest, ::testing::Values("BuiltFolder", "Zip"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 #endif
 
 TEST(InstallTest, LaysOutTheLibraryAndTheDataAsXbmcLooksForThem) {
