@@ -20,6 +20,10 @@ PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-
 # The real Kodi 20 the Kodi add-on's test runs in: headless on Xvfb with software GL, and
 # localedef for the German run.
 KODI_PACKAGES = kodi xvfb libgl1-mesa-dri locales
+# Kodi's own add-on checker (../shared/tools/kodi-addon-check), run by the packaging tests on
+# the Kodi add-on: Debian's Python 3 with the modules it imports.
+CHECKER_PACKAGES = python3-packaging python3-polib python3-requests python3-xmlschema \
+                   python3-pil radon
 # libFuzzer comes with clang's runtime; llvm brings the symbolizer for readable reports.
 FUZZ_PACKAGES = clang libclang-rt-14-dev llvm
 FORMAT_PACKAGES = clang-format
@@ -28,7 +32,7 @@ DEB_PACKAGES = build-essential debhelper dpkg-dev fakeroot git lintian
 # Every C++ file of the checkout, new ones included.
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
-.PHONY: all deps kodi-deps fuzz-deps build test test-plain test-kodi21 test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package test-packages format format-check clean
+.PHONY: all deps kodi-deps checker-deps fuzz-deps build test test-plain test-kodi21 test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package test-packages format format-check clean
 
 all: build
 
@@ -37,6 +41,9 @@ deps:
 
 kodi-deps:
 	@scripts/ensure-packages.sh $(KODI_PACKAGES)
+
+checker-deps:
+	@scripts/ensure-packages.sh $(CHECKER_PACKAGES)
 
 fuzz-deps:
 	@scripts/ensure-packages.sh $(FUZZ_PACKAGES)
@@ -56,7 +63,7 @@ build: deps
 # short run of every fuzzer.
 test: test-plain test-kodi21 test-packages test-asan test-tsan test-fuzz
 
-test-plain: build kodi-deps
+test-plain: build kodi-deps checker-deps
 	cd $(BUILD) && $(CTEST)
 
 # The Kodi add-on and its Kodi tests built from the same sources in the Debian 13 root (made

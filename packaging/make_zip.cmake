@@ -16,9 +16,11 @@ get_filename_component(output_directory "${OUTPUT}" DIRECTORY)
 file(GLOB stale "${output_directory}/${ADDON_ID}-*-linux-*.zip")
 list(FILTER stale EXCLUDE REGEX "-kodi[0-9]+-")  # the Kodi 20 package is another one
 file(REMOVE_RECURSE "${STAGE}" ${stale})
+# Every file readable and none executable: the host opens the library, never runs it.
 foreach(file IN LISTS FILES)
   get_filename_component(directory "${STAGE}/${ADDON_ID}/${file}" DIRECTORY)
-  file(COPY "${ADDON_DIR}/${file}" DESTINATION "${directory}")
+  file(COPY "${ADDON_DIR}/${file}" DESTINATION "${directory}"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
 
 # The package carries no debug information; the dynamic symbols the host resolves stay.

@@ -97,6 +97,18 @@ inside() {
   if [ -n "$top" ] && [ "$top" != / ]; then
     mkdir -p "$dir$top"
     mount --bind "$top" "$dir$top"
+    # A worktree's repository lies outside it; git in the root reads it, and only reads it.
+    local common
+    common=$(git -c safe.directory="*" -C "$cwd" rev-parse --path-format=absolute \
+      --git-common-dir 2>/dev/null || true)
+    case "$common" in
+      "" | "$top"/*) ;;
+      *)
+        mkdir -p "$dir$common"
+        mount --bind "$common" "$dir$common"
+        mount -o remount,bind,ro "$dir$common"
+        ;;
+    esac
   fi
   # Elsewhere the root has folders of its own, which may share the name but not the content.
   local seen=false

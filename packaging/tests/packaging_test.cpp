@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The zip and the install tree hold a complete add-on that XBMC can install.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hostkit/addon_library.h"
 #include "po_strings.h"
@@ -26,17 +34,34 @@ struct PipeCloser {
   void operator()(FILE* pipe) const { pclose(pipe); }
 };
 
-// Output of a shell command that must succeed.
-std::string Shell(const std::string& command) {
+struct Outcome {
+  int status;  // the exit status, or -1 when the command did not exit
+  std::string output;
+};
+
+// A shell command's exit status and its output, standard error included.
+Outcome RunCommand(const std::string& command) {
   std::unique_ptr<FILE, PipeCloser> pipe(popen((command + " 2>&1").c_str(), "r"));
   if (!pipe) throw std::runtime_error("cannot run " + command);
-  std::string output;
+  Outcome outcome{-1, ""};
   std::array<char, 4096> buffer;
   for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
-    output.append(buffer.data(), n);
+    outcome.output.append(buffer.data(), n);
   const int status = pclose(pipe.release());
-  if (status != 0) throw std::runtime_error(command + " failed:\n" + output);
-  return output;
+  if (status != -1 && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  return outcome;
+}
+
+// Output of a shell command that must succeed.
+std::string Shell(const std::string& command) {
+  Outcome outcome = RunCommand(command);
+  if (outcome.status != 0) throw std::runtime_error(command + " failed:\n" + outcome.output);
+  return std::move(outcome.output);
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Quoted(const std::string& text) {
@@ -76,9 +101,90 @@ class TemporaryDirectory {
 const std::set<std::string> kDataFiles = {"addon.xml",
                                           "icon.png",
                                           "changelog.txt",
+                                          "LICENSE.txt",
                                           "resources/settings.xml",
                                           "resources/language/English/strings.po",
                                           "resources/language/English/strings.xml"};
+
+// Every entry of a zip, folders with their trailing "/".
+std::set<std::string> ZipEntries(const fs::path& zip) {
+  std::set<std::string> entries;
+  std::istringstream lines(Shell("unzip -Z1 " + Quoted(zip.string())));
+  for (std::string line; std::getline(lines, line);) entries.insert(line);
+  return entries;
+}
+
+// The host opens the library, never runs it; Kodi's repositories refuse executable files.
+void ExpectNoExecutableFile(const fs::path& zip) {
+  std::istringstream listing(Shell("unzip -Z " + Quoted(zip.string())));
+  std::size_t files = 0;
+  for (std::string line; std::getline(listing, line);) {
+    if (line.empty() || line[0] != '-') continue;  // directories and the summary lines
+    ++files;
+    EXPECT_EQ(std::string::npos, line.substr(0, 10).find('x')) << line;
+  }
+  EXPECT_GT(files, 3u) << zip;
+}
+
+bool Executable(const fs::path& file) {
+  using fs::perms;
+  return (fs::status(file).permissions() &
+          (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none;
+}
+
+// A solid icon (Kodi rounds icons itself): truecolour without an alpha channel, and no tRNS
+// chunk, which would make one colour transparent still.
+void ExpectSolidPng(const fs::path& file) {
+  const std::string png = ReadFile(file);
+  ASSERT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8)) << file;
+  auto number = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      value = value << 8 | static_cast<unsigned char>(png[at + i]);
+    return value;
+  };
+  std::vector<std::string> chunks;
+  for (std::size_t at = 8; at + 8 <= png.size() && chunks.size() < 10000; at += 12 + number(at))
+    chunks.push_back(png.substr(at + 4, 4));
+  ASSERT_FALSE(chunks.empty()) << file;
+  ASSERT_EQ("IHDR", chunks.front()) << file;
+  constexpr int kTruecolour = 2;  // PNG colour type: RGB, no alpha channel
+  EXPECT_EQ(kTruecolour, png.at(25)) << file;
+  EXPECT_EQ(0, std::count(chunks.begin(), chunks.end(), "tRNS")) << file;
+  EXPECT_EQ("IEND", chunks.back()) << file;
+}
+
+// Kodi's repositories ask for the licence as LICENSE.txt: the repository's own, the GPL 2.
+void ExpectTheLicence(const fs::path& file) {
+  const std::string licence = ReadFile(file);
+  EXPECT_EQ(ReadFile(PACKAGE_LICENSE), licence) << file;
+  EXPECT_NE(std::string::npos,
+            licence.find("GNU GENERAL PUBLIC LICENSE\n                       Version 2"))
+      << file;
+}
+
+// The changelog's newest entry, up to its first empty line, is this version's.
+std::string NewestChangelogEntry(const fs::path& file) {
+  const std::string changelog = ReadFile(file);
+  std::string entry = changelog.substr(0, changelog.find("\n\n"));
+  while (!entry.empty() && entry.back() == '\n') entry.pop_back();
+  EXPECT_EQ(0u, entry.rfind(std::string(PACKAGE_VERSION) + ":", 0)) << file << ":\n" << changelog;
+  return entry;
+}
+
+// A strings.po's header as XBMC's and Kodi's own files have it: the comment lines naming the
+// add-on and its provider, and the gettext fields translation tools read.
+void ExpectPoHeader(const fs::path& file) {
+  const std::string po = ReadFile(file);
+  for (const char* comment : {"# Addon Name: ", "# Addon id: pvr.dunelo\n", "# Addon Provider: "})
+    EXPECT_NE(std::string::npos, po.find(std::string("\n") + comment)) << file << ": " << comment;
+  const std::string header = po.substr(0, po.find("\n\n"));
+  for (const char* field :
+       {"\"Project-Id-Version: pvr.dunelo\\n\"", "\"MIME-Version: 1.0\\n\"",
+        "\"Content-Type: text/plain; charset=UTF-8\\n\"", "\"Content-Transfer-Encoding: 8bit\\n\"",
+        "\"Language: ", "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\""})
+    EXPECT_NE(std::string::npos, header.find(std::string("\n") + field)) << file << ": " << field;
+}
 
 class ZipTest : public ::testing::Test {
  protected:
@@ -97,15 +203,21 @@ class ZipTest : public ::testing::Test {
 std::unique_ptr<TemporaryDirectory> ZipTest::unpacked_;
 
 TEST_F(ZipTest, HoldsExactlyTheAddonFolder) {
-  std::set<std::string> entries;
-  std::istringstream lines(Shell("unzip -Z1 '" + std::string(PACKAGE_ZIP) + "'"));
-  for (std::string line; std::getline(lines, line);) entries.insert(line);
-
   std::set<std::string> expected = {
       kAddon + "/", kAddon + "/resources/", kAddon + "/resources/language/",
       kAddon + "/resources/language/English/", kAddon + "/" + PACKAGE_LIBRARY_NAME};
   for (const std::string& file : kDataFiles) expected.insert(kAddon + "/" + file);
-  EXPECT_EQ(expected, entries);
+  EXPECT_EQ(expected, ZipEntries(PACKAGE_ZIP));
+}
+
+TEST_F(ZipTest, HasNoExecutableFileTheLicenceAndThisVersionsChangelog) {
+  ExpectNoExecutableFile(PACKAGE_ZIP);
+  ExpectTheLicence(Folder() / "LICENSE.txt");
+  EXPECT_FALSE(NewestChangelogEntry(Folder() / "changelog.txt").empty());
+}
+
+TEST_F(ZipTest, StringsPoHeaderIsAsXbmcsOwn) {
+  ExpectPoHeader(Folder() / "resources/language/English/strings.po");
 }
 
 TEST_F(ZipTest, ItsXmlIsWellFormedForAnIndependentValidator) {
@@ -132,10 +244,8 @@ TEST_F(ZipTest, AddonXmlDeclaresAPvrClientWhoseLibraryIsInTheZip) {
   ASSERT_EQ("1", Addon("count(" + client + ")"));
   const std::string library = Addon("string(" + client + "/@library_linux)");
   EXPECT_EQ(PACKAGE_LIBRARY_NAME, library);
-  for (const char* platform :
-       {"library_osx", "library_windx", "library_wingl", "library_android"}) {
-    EXPECT_FALSE(Addon("string(" + client + "/@" + platform + ")").empty()) << platform;
-  }
+  // XBMC on Linux reads library_linux; the zip holds no library for another platform to name.
+  EXPECT_EQ("2", Addon("count(" + client + "/@*)"));  // point and library_linux
   // The library loads and has every entry point the host resolves.
   EXPECT_NO_THROW(hostkit::AddonLibrary((Folder() / library).string()));
 
@@ -193,6 +303,7 @@ TEST_F(ZipTest, IconIsA256PixelSquarePng) {
   };
   EXPECT_EQ(256, number(16));
   EXPECT_EQ(256, number(20));
+  ExpectSolidPng(Folder() / "icon.png");
 }
 
 // The Kodi add-on's addon.xml, from its zip when one was built, else from its folder in the
@@ -246,32 +357,158 @@ TEST(KodiPackageTest, ZipHasNoExecutableFileAndASolidIcon) {
 #else
   const fs::path zip = PACKAGE_KODI_ZIP;
   if (!fs::is_regular_file(zip)) GTEST_SKIP() << "the Kodi zip is not built";
-  std::istringstream listing(Shell("unzip -Z " + Quoted(zip.string())));
-  std::size_t files = 0;
-  for (std::string line; std::getline(listing, line);) {
-    if (line.empty() || line[0] != '-') continue;  // directories and the summary lines
-    ++files;
-    EXPECT_EQ(std::string::npos, line.substr(0, 10).find('x')) << line;
-  }
-  EXPECT_GT(files, 3u);
+  ExpectNoExecutableFile(zip);
   TemporaryDirectory unpacked;
   Shell("unzip -q " + Quoted(zip.string()) + " pvr.dunelo/icon.png -d " +
         Quoted(unpacked.Path().string()));
-  std::ifstream icon(unpacked.Path() / "pvr.dunelo/icon.png", std::ios::binary);
-  std::array<char, 26> head{};
-  icon.read(head.data(), head.size());
-  ASSERT_TRUE(icon);
-  constexpr int kTruecolour = 2;  // PNG colour type: RGB, no alpha channel
-  EXPECT_EQ(kTruecolour, head[25]);
+  ExpectSolidPng(unpacked.Path() / "pvr.dunelo/icon.png");
 #endif
 }
+
+#ifdef PACKAGE_KODI_ZIP
+// The Kodi zip, unpacked once for the tests that look into it.
+class KodiZipTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!fs::is_regular_file(PACKAGE_KODI_ZIP)) return;
+    unpacked_ = std::make_unique<TemporaryDirectory>();
+    Shell("unzip -q " + Quoted(PACKAGE_KODI_ZIP) + " -d " + Quoted(unpacked_->Path().string()));
+  }
+  static void TearDownTestSuite() { unpacked_.reset(); }
+  void SetUp() override {
+    if (!unpacked_) GTEST_SKIP() << "the Kodi zip is not built";
+  }
+  static fs::path Folder() { return unpacked_->Path() / kAddon; }
+
+  static std::unique_ptr<TemporaryDirectory> unpacked_;
+};
+std::unique_ptr<TemporaryDirectory> KodiZipTest::unpacked_;
+
+TEST_F(KodiZipTest, HoldsExactlyTheAddonFolderWithItsLicenceAndChangelog) {
+  std::set<std::string> expected = {kAddon + "/", kAddon + "/resources/",
+                                    kAddon + "/resources/language/",
+                                    kAddon + "/resources/language/resource.language.en_gb/"};
+  for (const std::string file :
+       {"addon.xml", "icon.png", "changelog.txt", "LICENSE.txt", "resources/settings.xml",
+        "resources/language/resource.language.en_gb/strings.po", PACKAGE_KODI_LIBRARY_NAME})
+    expected.insert(kAddon + "/" + file);
+  EXPECT_EQ(expected, ZipEntries(PACKAGE_KODI_ZIP));
+  ExpectTheLicence(Folder() / "LICENSE.txt");
+}
+
+// Kodi shows <news> in the add-on's information: the changelog's newest entry, as XML escapes it.
+TEST_F(KodiZipTest, AddonXmlNewsIsTheChangelogsNewestEntry) {
+  const std::string entry = NewestChangelogEntry(Folder() / "changelog.txt");
+  const fs::path manifest = Folder() / "addon.xml";
+  const std::string metadata = "/addon/extension[@point='kodi.addon.metadata']";
+  ASSERT_EQ("1", XPath(manifest, "count(" + metadata + "/news)"));
+  EXPECT_EQ(entry, XPath(manifest, "string(" + metadata + "/news)"));
+  EXPECT_EQ("GPL-2.0-or-later", XPath(manifest, "string(" + metadata + "/license)"));
+}
+
+// The dialog shows each text once (a group that repeats its category's label shows it twice),
+// and a setting's help says more than its label.
+TEST_F(KodiZipTest, SettingsShowEachLabelOnceAndHelpThatExplains) {
+  const fs::path file = Folder() / "resources/settings.xml";
+  const pvrhost::StringTable strings = pvrhost::ReadPoStrings(
+      (Folder() / "resources/language/resource.language.en_gb/strings.po").string());
+  auto text = [&](const std::string& id) {
+    const int number = std::stoi("0" + id);
+    return strings.count(number) ? strings.at(number) : "";
+  };
+  const int categories = std::stoi(XPath(file, "count(//category)"));
+  ASSERT_GE(categories, 1);
+  for (int c = 1; c <= categories; ++c) {
+    const std::string category = "(//category)[" + std::to_string(c) + "]";
+    std::vector<std::string> shown = {text(XPath(file, "string(" + category + "/@label)"))};
+    const int labels = std::stoi(XPath(file, "count(" + category + "//*[@label])"));
+    for (int l = 1; l <= labels; ++l)
+      shown.push_back(text(
+          XPath(file, "string((" + category + "//*[@label])[" + std::to_string(l) + "]/@label)")));
+    std::set<std::string> once(shown.begin(), shown.end());
+    EXPECT_EQ(shown.size(), once.size()) << category;
+    EXPECT_EQ(0u, once.count("")) << category << ": a label not in strings.po";
+  }
+
+  struct Expected {
+    const char* id;
+    const char* label;
+    const char* says;  // what the help tells beyond the label
+  };
+  for (const Expected& setting : {Expected{"login", "Login", "e-mail address"},
+                                  Expected{"password", "Password", "restarts the add-on"}}) {
+    const std::string at = "//setting[@id='" + std::string(setting.id) + "']";
+    ASSERT_EQ("1", XPath(file, "count(" + at + ")")) << setting.id;
+    EXPECT_EQ(setting.label, text(XPath(file, "string(" + at + "/@label)"))) << setting.id;
+    const std::string help = text(XPath(file, "string(" + at + "/@help)"));
+    EXPECT_NE(std::string::npos, help.find(setting.says)) << setting.id << ": " << help;
+    EXPECT_NE(std::string::npos, help.find("Dunelo.TV")) << setting.id << ": " << help;
+  }
+}
+
+TEST_F(KodiZipTest, StringsPoHeaderIsAsKodisOwn) {
+  ExpectPoHeader(Folder() / "resources/language/resource.language.en_gb/strings.po");
+}
+
+// Kodi's own add-on checker (xbmc/addon-check), offline, over the add-on folder as the build
+// lays it out and as the zip carries it, with the licence check on that a repository's
+// configuration turns on. It may warn about the library's file ending (a rule for script
+// add-ons: a binary add-on's library has no other), and nothing else.
+class AddonCheckerTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AddonCheckerTest, FindsNoProblem) {
+  const fs::path checker = PACKAGE_ADDON_CHECKER;
+  if (!fs::is_regular_file(checker))
+    GTEST_SKIP() << "Kodi's add-on checker is not at " << checker << " (DUNELO_ADDON_CHECKER)";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "Kodi's add-on checker cuts its own network (unshare -n): root only";
+  TemporaryDirectory scratch;
+  const fs::path folder = scratch.Path() / kAddon;
+  if (GetParam() == "Zip") {
+    if (!fs::is_regular_file(PACKAGE_KODI_ZIP)) GTEST_SKIP() << "the Kodi zip is not built";
+    Shell("unzip -q " + Quoted(PACKAGE_KODI_ZIP) + " -d " + Quoted(scratch.Path().string()));
+  } else {
+    fs::copy(PACKAGE_KODI_ADDON_DIR, folder, fs::copy_options::recursive);
+  }
+  std::ofstream(folder / ".tests-config.json") << "{\"check_license_file_exists\": true}\n";
+
+  // A run takes about 2 s; the bound leaves room on a loaded machine, inside ctest's 60 s.
+  const Outcome outcome = RunCommand("timeout --kill-after=5 45 " + Quoted(checker.string()) + " " +
+                                     Quoted(folder.string()));
+  ASSERT_NE(124, outcome.status) << "the checker did not finish within 45 s:\n" << outcome.output;
+  const std::string allowed =
+      "Found non whitelisted file ending in filename ./pvr.dunelo/" PACKAGE_KODI_LIBRARY_NAME;
+  std::vector<std::string> problems, warnings;
+  std::istringstream lines(outcome.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("ERROR: ") != std::string::npos) problems.push_back(line);
+    if (line.find("WARN: ") == std::string::npos) continue;
+    if (line.find(allowed) != std::string::npos) {
+      std::cout << "the checker warns, for script add-ons: " << allowed << "\n";
+    } else if (line.find("We found no problems and ") == std::string::npos) {
+      warnings.push_back(line);
+    }
+  }
+  EXPECT_EQ(0, outcome.status) << outcome.output;
+  EXPECT_TRUE(problems.empty()) << outcome.output;
+  EXPECT_TRUE(warnings.empty()) << outcome.output;
+  // It ran its checks: a folder it could not read would report nothing either.
+  EXPECT_NE(std::string::npos, outcome.output.find("PO files are valid")) << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(KodiAddon, AddonCheckerTest, ::testing::Values("BuiltFolder", "Zip"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+#endif
 
 TEST(InstallTest, LaysOutTheLibraryAndTheDataAsXbmcLooksForThem) {
   TemporaryDirectory prefix;
   Shell("'" + std::string(PACKAGE_CMAKE) + "' --install '" + PACKAGE_BINARY_DIR + "' --prefix '" +
         prefix.Path().string() + "'");
-  EXPECT_TRUE(
-      fs::is_regular_file(prefix.Path() / "lib/xbmc/addons" / kAddon / PACKAGE_LIBRARY_NAME));
+  const fs::path library = prefix.Path() / "lib/xbmc/addons" / kAddon / PACKAGE_LIBRARY_NAME;
+  EXPECT_TRUE(fs::is_regular_file(library));
+  EXPECT_FALSE(Executable(library)) << library;
   for (const std::string& file : kDataFiles) {
     EXPECT_TRUE(fs::is_regular_file(prefix.Path() / "share/xbmc/addons" / kAddon / file)) << file;
   }
@@ -288,10 +525,15 @@ TEST(InstallTest, LaysOutTheKodiAddonWhereKodiLooksForIt) {
         prefix.Path().string() + "'");
   const fs::path library = prefix.Path() / PACKAGE_KODI_LIBRARY_DIR / PACKAGE_KODI_LIBRARY_NAME;
   EXPECT_TRUE(fs::is_regular_file(library)) << library;
-  for (const std::string file : {"addon.xml", "icon.png", "resources/settings.xml",
+  EXPECT_FALSE(Executable(library)) << library;
+  for (const std::string file : {"addon.xml", "icon.png", "changelog.txt", "resources/settings.xml",
                                  "resources/language/resource.language.en_gb/strings.po"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix.Path() / PACKAGE_KODI_DATA_DIR / file)) << file;
   }
+  // The Debian package is made from this tree and has its licence in debian/copyright alone,
+  // as Debian's policy asks (lintian: extra-license-file).
+  for (const std::string file : {"LICENSE.txt", "addon.xml.in"})
+    EXPECT_FALSE(fs::exists(prefix.Path() / PACKAGE_KODI_DATA_DIR / file)) << file;
   EXPECT_EQ(PACKAGE_KODI_LIBRARY_NAME,
             XPath(prefix.Path() / PACKAGE_KODI_DATA_DIR / "addon.xml",
                   "string(/addon/extension[@point='kodi.pvrclient']/@library_linux)"));
