@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "DuneloTV.h"
 #include "emulator/service_emulator.h"
@@ -11,6 +14,25 @@
 namespace {
 using emulator::Fault;
 using Clock = std::chrono::steady_clock;
+
+// The error lines the client logs.
+class ErrorLines {
+ public:
+  LogSink Sink() {
+    return [this](LogLevel level, const std::string& line) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (level == LogLevel::Error) m_lines.push_back(line);
+    };
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::string> m_lines;
+};
 
 class TransportTest : public ::testing::Test {
  protected:
@@ -21,6 +43,7 @@ class TransportTest : public ::testing::Test {
     options.limits.connectTimeoutMs = 2000;
     options.limits.stallTimeoutS = 1;
     options.limits.totalTimeoutS = 3;
+    options.log = errors.Sink();
     client = std::make_unique<DuneloTV>("demo", "demo", options);
     service.ClearRequests();
   }
@@ -33,6 +56,7 @@ class TransportTest : public ::testing::Test {
   }
 
   emulator::ServiceEmulator service;
+  ErrorLines errors;
   DuneloTV::Options options;
   std::unique_ptr<DuneloTV> client;
 };
@@ -52,6 +76,10 @@ TEST_F(TransportTest, StalledAnswerIsAbandonedWithinTheStallBound) {
   const auto [answer, seconds] = Timed("channel_list");
   EXPECT_EQ("", answer);
   EXPECT_LT(seconds, 2.5);
+  // The cause names the bound that ended it, the stall's, not the whole transfer's.
+  EXPECT_EQ((std::vector<std::string>{
+                "The service stopped answering the channel list: nothing arrived for 1 s"}),
+            errors.Lines());
 }
 
 TEST_F(TransportTest, TrickleIsAbandonedWithinTheTotalBound) {
@@ -72,6 +100,22 @@ TEST_F(TransportTest, FailedTransfersGiveWhatArrived) {
   EXPECT_FALSE(partial.empty());
   EXPECT_EQ(0u, partial.find("{\"groups\""));
   EXPECT_GT(client->GetChannelList()->size(), 0u);  // and the session goes on
+}
+
+TEST_F(TransportTest, ALoginAnsweredWithAServerErrorIsUnansweredWhateverItsBody) {
+  using Outcome = LoginResult::Outcome;
+  // Each with the words of a refusal: only below 500 are they the service's refusal.
+  const std::pair<int, Outcome> cases[] = {
+      {403, Outcome::Refused}, {500, Outcome::Unanswered}, {503, Outcome::Unanswered}};
+  DuneloTV::Options deferred = options;
+  deferred.loginOnConstruction = false;
+  for (const auto& [status, outcome] : cases) {
+    emulator::Answer answer;
+    answer.status = status;
+    answer.body = R"({"error":{"code":12,"message":"Wrong login or password"}})";
+    service.ScriptAnswer("login", answer);
+    EXPECT_EQ(outcome, DuneloTV("demo", "demo", deferred).TryLogin().outcome) << status;
+  }
 }
 
 TEST_F(TransportTest, RefusedConnectionGivesAnEmptyAnswerAtOnce) {
