@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a hostile service's answers come to in the host: group names as published, stream URL
 // bytes, the cookie jar's size, and where the session cookie goes after a redirect.
+#include <ctime>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,19 +49,40 @@ TEST_F(HostileAnswersTest, GroupsAreKnownByTheNameAsPublished) {
   const std::string a1023(1023, 'a');
   const std::string euro = "\xE2\x82\xAC";
   const std::string a1022(1022, 'a');
-  service->ScriptAnswer(
-      "channel_list",
-      JsonAnswer(R"({"groups":[)" + Group("\"" + a1023 + "b\"", {1}) + "," +
-                 Group("\"" + a1023 + "\"", {2}) + "," +
-                 Group("\"" + std::string(5000, 'a') + "\"", {3}) + "," +
-                 Group(R"("News\u0000hidden")", {4}) + "," + Group(R"("News")", {5}) + "," +
-                 Group("\"" + a1022 + euro + "\"", {6}) + "]}"));
+  // A four-byte character with one, two or three of its bytes inside the bound, or all four.
+  const std::string smiley = "\xF0\x9F\x98\x80";
+  const std::string b1022(1022, 'b');
+  const std::string c1021(1021, 'c');
+  const std::string d1020(1020, 'd');
+  const std::string e1019(1019, 'e');
+  // Group i + 1 holds channel i + 1.
+  const std::string names[] = {
+      "\"" + a1023 + "b\"",
+      "\"" + a1023 + "\"",
+      "\"" + std::string(5000, 'a') + "\"",
+      R"("News\u0000hidden")",
+      R"("News")",
+      "\"" + a1022 + euro + "\"",
+      "\"" + b1022 + smiley + "\"",
+      "\"" + c1021 + smiley + "\"",
+      "\"" + d1020 + smiley + "\"",
+      "\"" + e1019 + smiley + "\"",
+  };
+  std::string groups;
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    groups += (i ? "," : "") + Group(names[i], {static_cast<int>(i + 1)});
+  service->ScriptAnswer("channel_list", JsonAnswer(R"({"groups":[)" + groups + "]}"));
   // Names cut at 1023 bytes, at a zero byte and before a split character become one group each.
-  EXPECT_EQ((std::vector<std::string>{"News", a1022, a1023}), GroupNames());
-  EXPECT_EQ(3, Table().GetChannelGroupsAmount());
+  EXPECT_EQ((std::vector<std::string>{"News", a1022, a1023, b1022, c1021, d1020, e1019 + smiley}),
+            GroupNames());
+  EXPECT_EQ(7, Table().GetChannelGroupsAmount());
   EXPECT_EQ((std::vector<unsigned int>{1, 2, 3}), MemberIds(a1023));
   EXPECT_EQ((std::vector<unsigned int>{4, 5}), MemberIds("News"));
   EXPECT_EQ((std::vector<unsigned int>{6}), MemberIds(a1022));
+  EXPECT_EQ((std::vector<unsigned int>{7}), MemberIds(b1022));
+  EXPECT_EQ((std::vector<unsigned int>{8}), MemberIds(c1021));
+  EXPECT_EQ((std::vector<unsigned int>{9}), MemberIds(d1020));
+  EXPECT_EQ((std::vector<unsigned int>{10}), MemberIds(e1019 + smiley));
 }
 
 TEST_F(HostileAnswersTest, StreamUrlsEndAtTheFirstControlByteOrBlank) {
@@ -121,6 +147,77 @@ TEST_F(HostileAnswersTest, AnOverlongSessionCookieIsNoSession) {
       EXPECT_LE(request.cookieHeader.size(), 4097u) << request.function;
   }
 }
+
+// The guide's caps: a date's list and a window each keep their first entries, and one line says
+// that the rest were left out. Every programme is distinct and within its date, and the window
+// ends one second into the date after the last, which is asked and holds nothing.
+struct GuideCapCase {
+  const char* name;
+  std::vector<int> programmes;  // of each date from the window's start
+  std::size_t kept;
+  const char* cut;  // the line that says so; none when nothing is cut
+};
+
+void PrintTo(const GuideCapCase& c, std::ostream* out) { *out << c.name; }
+
+class GuideCapTest : public HostileAnswersTest,
+                     public ::testing::WithParamInterface<GuideCapCase> {};
+
+TEST_P(GuideCapTest, KeepsTheFirstEntriesAndSaysSo) {
+  constexpr time_t kMidnight = 1363305600;  // 15 March 2013, 00:00 UTC
+  constexpr time_t kDay = 86400;
+  constexpr time_t kLength = 4;
+  const GuideCapCase& c = GetParam();
+  auto days = std::make_shared<std::map<std::string, std::string>>();
+  std::vector<time_t> starts;
+  for (std::size_t d = 0; d < c.programmes.size(); ++d) {
+    std::string day;
+    for (int i = 0; i < c.programmes[d]; ++i) {
+      const time_t start = kMidnight + static_cast<time_t>(d) * kDay + 1 + i * kLength;
+      starts.push_back(start);
+      day += std::string(i ? "," : "") + R"({"progname":"p)" + std::to_string(starts.size()) +
+             R"(","ut_start":)" + std::to_string(start) + R"(,"ut_end":)" +
+             std::to_string(start + kLength) + "}";
+    }
+    char code[8];
+    const time_t date = kMidnight + static_cast<time_t>(d) * kDay;
+    std::tm calendar{};
+    std::strftime(code, sizeof code, "%d%m%y", gmtime_r(&date, &calendar));
+    (*days)[code] = R"({"epg":[)" + day + "]}";
+  }
+  service->SetHandler("epg", [days](const emulator::RecordedRequest& r) {
+    const auto day = days->find(r.params.find("day")->second);
+    return JsonAnswer(day == days->end() ? R"({"epg":[]})" : day->second);
+  });
+  host->ClearEvents();
+  const hostkit::Collector guide =
+      Guide(101, kMidnight, kMidnight + static_cast<time_t>(c.programmes.size()) * kDay + 1);
+
+  std::vector<time_t> kept;
+  for (const hostkit::EpgRecord& entry : guide.epg) kept.push_back(entry.tag.startTime);
+  starts.resize(c.kept);
+  EXPECT_TRUE(kept == starts) << kept.size() << " kept, not the first " << c.kept;
+  std::vector<std::string> cuts;
+  for (const hostkit::Event& event : host->Events())
+    if (event.kind == hostkit::Event::Kind::Log &&
+        event.text.find("entries; the rest are left out") != std::string::npos)
+      cuts.push_back(event.text);
+  EXPECT_EQ(c.cut ? std::vector<std::string>{c.cut} : std::vector<std::string>{}, cuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caps, GuideCapTest,
+    ::testing::Values(
+        GuideCapCase{"ADateAtItsCap", {20000}, 20000, nullptr},
+        GuideCapCase{"ADateOverItsCap",
+                     {20005},
+                     20000,
+                     "The service's guide of one day holds more than 20000 entries; the rest "
+                     "are left out"},
+        GuideCapCase{"AWindowOverItsCap", std::vector<int>(6, 17000), 100000,
+                     "The service's guide window holds more than 100000 entries; the rest are "
+                     "left out"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RedirectCase {
   const char* name;

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The service client's transport on the wire and its bounds, with short time limits.
+// The service client's transport on the wire and its bounds, with short time limits, and what
+// the client makes of what the transport met.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "DuneloTV.h"
 #include "emulator/service_emulator.h"
 #include "http_transport.h"
 #include "request_text.h"
@@ -125,5 +129,67 @@ TEST_F(TransportTest, ConnectionsAreReused) {
   for (int i = 0; i < 5; ++i) Fetch("channel_list");
   EXPECT_EQ(5u, service.CountRequests("channel_list"));
   EXPECT_EQ(1u, service.Connections());
+}
+
+// The error lines the client logs.
+class ErrorLines {
+ public:
+  LogSink Sink() {
+    return [this](LogLevel level, const std::string& line) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (level == LogLevel::Error) m_lines.push_back(line);
+    };
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::string> m_lines;
+};
+
+// The service client over the same short bounds: what it makes of what the transport met.
+class ShortBoundsClientTest : public TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    options.apiBaseUrl = service.BaseUrl();
+    options.limits.connectTimeoutMs = 2000;
+    options.limits.stallTimeoutS = 1;
+    options.limits.totalTimeoutS = 3;
+    options.log = errors.Sink();
+    options.loginOnConstruction = false;
+  }
+
+  ErrorLines errors;
+  DuneloTV::Options options;
+};
+
+TEST_F(ShortBoundsClientTest, AStallIsLoggedWithTheStallBound) {
+  DuneloTV client("demo", "demo", options);
+  ASSERT_EQ(LoginResult::Outcome::LoggedIn, client.TryLogin().outcome);
+  service.SetStallDuration(std::chrono::seconds(30));
+  service.InjectFault(Fault::Stall, 1, "channel_list");
+  EXPECT_TRUE(client.GetChannelList()->empty());
+  // The cause names the bound that ended it, the stall's, not the whole transfer's.
+  EXPECT_EQ((std::vector<std::string>{
+                "The service stopped answering the channel list: nothing arrived for 1 s"}),
+            errors.Lines());
+}
+
+TEST_F(ShortBoundsClientTest, ALoginAnsweredWithAServerErrorIsUnansweredWhateverItsBody) {
+  using Outcome = LoginResult::Outcome;
+  // Each with the words of a refusal: only below 500 are they the service's refusal.
+  const std::pair<int, Outcome> cases[] = {
+      {403, Outcome::Refused}, {500, Outcome::Unanswered}, {503, Outcome::Unanswered}};
+  for (const auto& [status, outcome] : cases) {
+    emulator::Answer answer;
+    answer.status = status;
+    answer.body = R"({"error":{"code":12,"message":"Wrong login or password"}})";
+    service.ScriptAnswer("login", answer);
+    EXPECT_EQ(outcome, DuneloTV("demo", "demo", options).TryLogin().outcome) << status;
+  }
 }
 }  // namespace

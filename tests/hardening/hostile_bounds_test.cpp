@@ -142,6 +142,11 @@ const std::vector<MemoryCase>& MemoryCases() {
                 Repeated(R"(/**/{"groups":[{"name":"G","channels":[)", "{}", "]}]}", kAnswerBytes));
        },
        FetchChannels},
+      {"BareNumbersParsedWhole",  // no object to read in pieces, values one byte each
+       [](emulator::ServiceEmulator& s) {
+         Always(s, "channel_list", Repeated("[", "0", "]", kAnswerBytes));
+       },
+       FetchChannels},
       {"GroupsOfNothing",
        [](emulator::ServiceEmulator& s) {
          Always(s, "channel_list",

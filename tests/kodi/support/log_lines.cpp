@@ -101,4 +101,8 @@ std::vector<std::string> InstanceLines(const std::string& log, const std::string
   return lines;
 }
 
+std::vector<std::string> UpdateLines(const std::string& log, const std::string& what) {
+  return LinesWith(log, {"UpdateFromClients: Updating " + what});
+}
+
 }  // namespace kodi_test

@@ -27,4 +27,9 @@ std::vector<std::string> ErrorAnswerLines(const std::string& log, const std::str
 std::vector<std::string> InstanceLines(const std::string& log, const std::string& addonId,
                                        const std::string& step);
 
+// The lines where Kodi begins to update its "channels" or "channel groups" from the add-ons, at
+// its start or when an add-on asks it to: "UpdateFromClients: Updating <what>" (20 and 21, with
+// the PVR component's log on).
+std::vector<std::string> UpdateLines(const std::string& log, const std::string& what);
+
 }  // namespace kodi_test

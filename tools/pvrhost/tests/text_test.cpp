@@ -86,7 +86,15 @@ TEST(SafeTextTest, NoControlReachesTheTerminalAndNoIllFormedSequenceEither) {
        "x",
        kFffd + "x",
        "\xE2\x81\xA6"
-       "x"},                                                           // isolate
+       "x"},  // isolate
+      // The first embedding and the last isolate end, the ends of the two ranges.
+      {"\xE2\x80\xAA"
+       "a\xE2\x81\xA9"
+       "b",
+       kFffd + "a" + kFffd + "b",
+       "\xE2\x80\xAA"
+       "a\xE2\x81\xA9"
+       "b"},
       {"\xFF", kFffd, kFffd},                                          // not a lead byte
       {"\x80x", kFffd + "x", kFffd + "x"},                             // stray continuation
       {"\xC0\xAF", kFffd + kFffd, kFffd + kFffd},                      // overlong '/'
