@@ -43,6 +43,8 @@ struct Case {
   std::size_t channels;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
   std::string name;
   for (const char* p = info.param.what; *p; ++p)

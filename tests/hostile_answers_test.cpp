@@ -225,6 +225,8 @@ struct RedirectCase {
   bool cookieFollows;
 };
 
+void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.name; }
+
 class RedirectTest : public HostileAnswersTest,
                      public ::testing::WithParamInterface<RedirectCase> {};
 
