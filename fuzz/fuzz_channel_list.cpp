@@ -27,12 +27,11 @@ bool EmptyOrIn(const std::string& text, const std::set<std::string>& texts) {
   return text.empty() || texts.count(text) > 0;
 }
 
-// A group's name is kept cut at its first zero byte and at the host's field width, on a
-// character boundary: the start of one of the answer's names, without a zero byte.
+// A group's name is kept cut at its first zero byte: the start of one of the answer's names,
+// without a zero byte.
 bool EmptyOrStartOf(const std::string& text, const std::set<std::string>& texts) {
   if (text.empty()) return true;
-  if (text.size() > answers::kMaxGroupNameBytes || text.find('\0') != std::string::npos)
-    return false;
+  if (text.find('\0') != std::string::npos) return false;
   for (const std::string& candidate : texts)
     if (candidate.compare(0, text.size(), text) == 0) return true;
   return false;

@@ -50,6 +50,9 @@ struct DuneloOptions {
   std::chrono::milliseconds logoutBudget{1000};
   // False: the constructor sends nothing, and the owner calls TryLogin when it chooses.
   bool loginOnConstruction = true;
+  // A host that shows group names in a field of fixed width gives it here: names are cut to
+  // it on a character boundary, so that a group is known by the name the host sees. 0: none.
+  std::size_t groupNameBytes = 0;
 };
 
 // How a login ended, for a front-end to tell the user what to do.

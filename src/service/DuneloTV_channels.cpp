@@ -1,10 +1,28 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The channel catalogue: one "channel_list" request, kept for the rest of the session.
+#include <unordered_map>
+
 #include "DuneloTV.h"
 #include "answer_pieces.h"
 #include "answer_readers.h"
 #include "api_answer.h"
 #include "service_messages.h"
+#include "text_cut.h"
+
+namespace {
+// Each group's name cut once, still shared by all its channels.
+void CutGroupNames(ChannelList& channels, std::size_t maxBytes) {
+  std::unordered_map<const std::string*, SharedText> cut;
+  for (DuneloChannel& channel : channels) {
+    const std::string& name = channel.groupName;
+    if (name.size() <= maxBytes) continue;
+    auto known = cut.find(&name);
+    if (known == cut.end())
+      known = cut.emplace(&name, SharedText(name.substr(0, Utf8CutLength(name, maxBytes)))).first;
+    channel.groupName = known->second;
+  }
+}
+}  // namespace
 
 ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
   ChannelList channels;
@@ -27,6 +45,7 @@ ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
     Report(LogLevel::Error,
            messages::ListCut("channel_list", "channel list", answers::kMaxChannels));
   }
+  if (m_options.groupNameBytes > 0) CutGroupNames(channels, m_options.groupNameBytes);
   if (channels.empty() && !reported) {
     Report(LogLevel::Error, messages::NoChannels());
   }

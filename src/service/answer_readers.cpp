@@ -8,7 +8,6 @@
 
 #include "json_reader.h"
 #include "request_text.h"
-#include "text_cut.h"
 
 namespace answers {
 namespace {
@@ -91,7 +90,7 @@ std::optional<Refusal> ReadRefusal(const Json::Value& root) {
 std::optional<SharedText> GroupName(const Json::Value& group) {
   auto name = json::MemberText(group, "name");
   if (!name) return std::nullopt;
-  name->resize(Utf8CutLength(std::string_view(name->c_str()), kMaxGroupNameBytes));
+  name->resize(std::string_view(name->c_str()).size());
   return SharedText(std::move(*name));
 }
 

@@ -36,9 +36,6 @@ std::optional<Refusal> ReadRefusal(const Json::Value& root);
 // channels always arrives whole, and one of smaller records is cut here, said in the log.
 constexpr std::size_t kMaxChannels = 100000;
 constexpr std::size_t kMaxDayEntries = 20000;
-// Group names are cut as the host's 1024-byte field cuts them, so that a group is known by
-// the name the host sees.
-constexpr std::size_t kMaxGroupNameBytes = 1023;
 
 // The channels of a "channel_list" answer in service order; records with a value of the
 // wrong type, or an id outside the signed 32-bit range, are left out.
@@ -47,8 +44,8 @@ ChannelList ReadChannelList(const Json::Value& root);
 void ReadGroup(const Json::Value& group, ChannelList& channels);
 // The same for one element of a group's "channels", read as a channel of `groupName`.
 void AddChannel(const Json::Value& element, const SharedText& groupName, ChannelList& channels);
-// The name of a group, cut at its first zero byte and at kMaxGroupNameBytes on a character
-// boundary; nothing when it is refused (the group is then left out).
+// The name of a group, cut at its first zero byte; nothing when it is refused (the group is
+// then left out).
 std::optional<SharedText> GroupName(const Json::Value& group);
 
 // The playable stream URL of a "get_url" answer, or nothing for an answer of the wrong shape

@@ -63,6 +63,8 @@ ADDON_STATUS Create(void* callbacks) {
   try {
     DuneloTV::Options options;
     options.log = &LogToHost;
+    // XBMC's group record holds a name of at most this many bytes and its terminating zero.
+    options.groupNameBytes = sizeof(PVR_CHANNEL_GROUP::strGroupName) - 1;
     g_duneloTV.SetLog(g_xbmc);
     g_duneloTV.Open(std::make_shared<DuneloTV>(login, password, std::move(options)), g_pvr);
     return ADDON_STATUS_OK;
