@@ -114,7 +114,13 @@ class DuneloTV {
   // The stream URL of a channel; empty when the service gave none, `failure` saying why.
   std::string GetUrl(std::int32_t channelId, CallFailure* failure = nullptr);
 
+  // The guide of the UTC date holding `dayTime`, as the service lists it.
   std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t dayTime);
+  // The programmes of a window: every date it touches is asked, from the date of `start` to
+  // the date that holds `end`, one after another until the first empty one; of each date the
+  // run from the first programme that starts after `start` to the first that ends after `end`
+  // is kept, and a programme already taken from an earlier date is kept once. A window that
+  // does not end after it starts asks nothing.
   EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
 
  private:
