@@ -137,6 +137,7 @@ PVR_ERROR DuneloPvrClient::GetChannels(bool radio, kodi::addon::PVRChannelsResul
       const DuneloChannel& source = catalogue->channels[position];
       kodi::addon::PVRChannel channel;
       channel.SetUniqueId(static_cast<unsigned int>(source.id));
+      channel.SetChannelNumber(kodi_view::ChannelNumber(source));
       channel.SetIsRadio(source.isRadio);
       channel.SetChannelName(source.name);
       channel.SetIconPath(std::string(kSiteRootUrl) + source.iconPath);
@@ -225,11 +226,9 @@ PVR_ERROR DuneloPvrClient::GetEPGForChannel(int channelUid, time_t start, time_t
     const EpgWindow window = client->GetEpg(channelUid, ToServiceTime(start), ToServiceTime(end));
     if (window.failed) return PVR_ERROR_SERVER_ERROR;
     const auto channelId = static_cast<unsigned int>(channelUid);
-    unsigned int position = 0;
     for (const DuneloEpgEntry& entry : window.entries) {
       kodi::addon::PVREPGTag tag;
-      // As the XBMC 12 front-end numbers them: the channel's id plus the position in the window.
-      tag.SetUniqueBroadcastId(channelId + position++);
+      tag.SetUniqueBroadcastId(kodi_view::BroadcastId(entry));
       tag.SetUniqueChannelId(channelId);
       tag.SetTitle(entry.title);
       tag.SetStartTime(entry.startTime);
