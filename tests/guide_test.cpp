@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 
+#include "emulator/long_title_guide.h"
 #include "support/addon_test.h"
 
 namespace {
@@ -176,6 +177,44 @@ TEST_F(GuideTest, AProgrammeListedUnderTwoDatesIsHandedOverOnce) {
     EXPECT_EQ(p->second.start, guide.epg[i].tag.startTime);
     EXPECT_EQ(p->second.end, guide.epg[i].tag.endTime);
   }
+}
+
+// Days of the longest titles a day's answer can carry: a window keeps its first entries within
+// 32 MiB, says once why it stopped there and asks no later date.
+TEST_F(GuideTest, AWindowOfLongTitlesKeepsItsFirstEntriesWithinItsBytes) {
+  constexpr std::size_t kBudget = 32 * 1024 * 1024;
+  const emulator::LongTitleDays days;
+  service->SetHandler("epg", emulator::LongTitleEpg(days));
+  host->ClearEvents();
+  const auto guide = Guide(7, kMidnight, kMidnight + 60 * kDay);
+  std::vector<emulator::Programme> window;
+  for (int64_t day = 0; day < 60; ++day) {
+    for (emulator::Programme& p : emulator::LongTitleGuide(days, kMidnight + day * kDay))
+      if (p.start > kMidnight) window.push_back(std::move(p));
+  }
+  ASSERT_LT(guide.epg.size(), window.size());
+  std::size_t bytes = 0;
+  for (size_t i = 0; i < guide.epg.size(); ++i) {
+    EXPECT_EQ(window[i].title, guide.epg[i].title) << i;
+    EXPECT_EQ(window[i].start, guide.epg[i].tag.startTime) << i;
+    bytes += guide.epg[i].title.size();
+  }
+  EXPECT_LE(bytes, kBudget);
+  EXPECT_GT(bytes + 2 * days.titleBytes, kBudget);  // cut at the budget, not before
+  // The date of the first programme left out is the last one asked.
+  const int64_t stop = window[guide.epg.size()].start;
+  const auto asked = AskedDays();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(emulator::DayCode(stop), asked.back());
+  EXPECT_EQ(emulator::DayNumber(stop) - emulator::DayNumber(kMidnight) + 1,
+            static_cast<int64_t>(asked.size()));
+  int lines = 0;
+  for (const hostkit::Event& e : host->Events()) {
+    if (e.kind == hostkit::Event::Kind::Log &&
+        e.text.find("guide window holds more than 32 MiB") != std::string::npos)
+      ++lines;
+  }
+  EXPECT_EQ(1, lines);
 }
 
 TEST_F(GuideTest, EntriesConvertLenientlyAndEveryOtherFieldStaysZero) {

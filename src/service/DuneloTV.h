@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -78,8 +79,16 @@ enum class CallFailure {
 // A guide window, and whether it failed: its first date gave no usable answer. A window that
 // a later date ended early keeps what the earlier dates gave and has not failed.
 struct EpgWindow {
+  EpgWindow() = default;
+  EpgWindow(EpgWindow&& other) noexcept;
+  // A window whose answers were large gives the memory they and its entries took back to
+  // the system once it is let go, rather than leave it with the process for good.
+  ~EpgWindow();
+
   std::vector<DuneloEpgEntry> entries;
   bool failed = false;
+  // What the window's answers weighed together: what to give back once it goes.
+  std::size_t answerBytes = 0;
 };
 
 class DuneloTV {
@@ -119,9 +128,11 @@ class DuneloTV {
   // The programmes of a window: every date it touches is asked, from the date of `start` to
   // the date that holds `end`, one after another until the first empty one; of each date the
   // run from the first programme that starts after `start` to the first that ends after `end`
-  // is kept, and a programme already taken from an earlier date is kept once. A window that
-  // does not end after it starts asks nothing.
+  // is kept, and a programme already taken from an earlier date is kept once. The first
+  // 100,000 entries or 32 MiB are kept, the rest left out. A window that does not end after it
+  // starts asks nothing.
   EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
+  friend struct EpgWindow;  // gives its memory back as the answers' is
 
  private:
   // `piecesOf`: the list member to set apart, to be parsed an element at a time; empty for none.
@@ -141,8 +152,9 @@ class DuneloTV {
   bool Relogin(std::uint64_t loginsSeen, Deadline deadline, bool cancellable);
   void ReportLoginFailure(const ApiAnswer& answer, const std::string& login,
                           const std::string& password);
+  // `answerBytes` grows by the size of the day's answer.
   std::optional<std::vector<DuneloEpgEntry>> FetchDay(std::int32_t channelId, std::int32_t dayTime,
-                                                      Deadline deadline);
+                                                      Deadline deadline, std::size_t* answerBytes);
   ParameterMap CookieSnapshot(std::uint64_t* loginsSeen) const;
   ChannelList FetchChannelList(Deadline deadline);
   // After a large answer is read, the freed memory goes back to the system rather than

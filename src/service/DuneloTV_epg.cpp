@@ -15,6 +15,14 @@ namespace {
 constexpr std::int64_t kDaySeconds = 86400;
 // A window of two weeks holds a few thousand programmes; this bounds what a hostile guide keeps.
 constexpr std::size_t kMaxWindowEntries = 100000;
+// The bytes a window's entries may keep, titles included. While a window is joined the call
+// holds the entries kept so far, one date's answer (at most 4 MiB) with the entries read from
+// it, and a host that copies what it is handed (Kodi does) holds as much again as the window:
+// about 2 × 32 + 10 MiB at the peak, and the host's copy, at most 32 MiB, once the window's
+// own memory has gone back. So a guide call stays within 256 MiB at its peak and leaves less
+// than 64 MiB behind, however many dates the window has and whatever the service sends. Two
+// weeks of a busy channel's real guide keep about 200 KiB.
+constexpr std::size_t kMaxWindowBytes = 32 * 1024 * 1024;
 
 // "DDMMYY" of the UTC date of `time`; nothing for a time without a calendar date.
 std::optional<std::string> DayCode(std::int32_t time) {
@@ -39,22 +47,31 @@ std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t boun
   return i;
 }
 
+// What an entry keeps in memory.
+std::size_t BytesOf(const DuneloEpgEntry& entry) { return sizeof entry + entry.title.size(); }
+
+// Which bound a run reached, if any.
+enum class Cut { None, Entries, Bytes };
+
 // The window's entries as its dates' runs are joined: in order, each programme once across
-// dates, within the window's bound.
+// dates, within the window's bounds.
 class WindowRuns {
  public:
   explicit WindowRuns(std::vector<DuneloEpgEntry>& entries) : m_entries(entries) {}
 
   // Moves the entries [from, to) of `day` to the window, but those an earlier date gave
-  // already. False at the bound: the entries before it are kept and the rest of the run is not.
-  bool Append(std::vector<DuneloEpgEntry>& day, std::size_t from, std::size_t to) {
+  // already. At a bound the entries before it are kept and the rest of the run is not.
+  Cut Append(std::vector<DuneloEpgEntry>& day, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       DuneloEpgEntry& entry = day[i];
       if (TakenBefore(entry)) continue;
-      if (m_entries.size() == kMaxWindowEntries) return false;
+      if (m_entries.size() == kMaxWindowEntries) return Cut::Entries;
+      const std::size_t bytes = BytesOf(entry);
+      if (bytes > kMaxWindowBytes - m_bytes) return Cut::Bytes;
+      m_bytes += bytes;
       m_entries.push_back(std::move(entry));
     }
-    return true;
+    return Cut::None;
   }
 
   // What this date gave counts as taken for the dates after it.
@@ -79,20 +96,34 @@ class WindowRuns {
   }
 
   std::vector<DuneloEpgEntry>& m_entries;
+  std::size_t m_bytes = 0;
   std::size_t m_earlier = 0;  // the entries before it came from earlier dates
   std::unordered_multimap<std::uint64_t, std::size_t> m_byTimes;  // those, by their times
 };
 }  // namespace
 
+EpgWindow::EpgWindow(EpgWindow&& other) noexcept
+    : entries(std::move(other.entries)),
+      failed(other.failed),
+      answerBytes(std::exchange(other.answerBytes, 0)) {}
+
+EpgWindow::~EpgWindow() {
+  if (answerBytes == 0) return;
+  // The entries first: what they took is freed before it is given back.
+  std::vector<DuneloEpgEntry>().swap(entries);
+  DuneloTV::ReturnFreedMemory(answerBytes);
+}
+
 std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t channelId,
                                                               std::int32_t dayTime,
-                                                              Deadline deadline) {
+                                                              Deadline deadline,
+                                                              std::size_t* answerBytes) {
   const auto code = DayCode(dayTime);
   if (!code) return std::nullopt;
   std::optional<std::vector<DuneloEpgEntry>> day;
   bool reported = false;
   bool inPieces = false;
-  std::size_t answerBytes = 0;
+  std::size_t bytes = 0;
   {
     // The entries are parsed one at a time, as the channel list's groups are.
     const ApiAnswer answer =
@@ -104,9 +135,10 @@ std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t chann
     }
     reported = answer.reported;
     inPieces = answer.inPieces;
-    answerBytes = answer.transfer.bytes;
+    bytes = answer.transfer.bytes;
   }
-  ReturnFreedMemory(answerBytes);
+  ReturnFreedMemory(bytes);
+  *answerBytes += bytes;
   if (day) {
     if (day->size() > answers::kMaxDayEntries) {
       day->resize(answers::kMaxDayEntries);
@@ -121,7 +153,9 @@ std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t chann
 }
 
 std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t dayTime) {
-  return FetchDay(channelId, dayTime, CallDeadline()).value_or(std::vector<DuneloEpgEntry>());
+  std::size_t answerBytes = 0;
+  return FetchDay(channelId, dayTime, CallDeadline(), &answerBytes)
+      .value_or(std::vector<DuneloEpgEntry>());
 }
 
 EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end) {
@@ -135,7 +169,7 @@ EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int3
   for (std::int64_t dayTime = start; dayTime < end; dayTime = MidnightOf(dayTime) + kDaySeconds) {
     // Nothing also for a time without a calendar date, which so ends the window too.
     std::optional<std::vector<DuneloEpgEntry>> fetched =
-        FetchDay(channelId, static_cast<std::int32_t>(dayTime), deadline);
+        FetchDay(channelId, static_cast<std::int32_t>(dayTime), deadline, &result.answerBytes);
     if (!fetched) {
       result.failed = dayTime == start;
       break;
@@ -148,8 +182,13 @@ EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int3
         FirstAfter(day, end, [](const DuneloEpgEntry& e) { return e.endTime; });
     // A run that ends before it starts (a window inside one programme, an unsorted day)
     // contributes nothing.
-    if (runStart < runEnd && !runs.Append(day, runStart, runEnd)) {
+    const Cut cut = runStart < runEnd ? runs.Append(day, runStart, runEnd) : Cut::None;
+    if (cut == Cut::Entries) {
       Report(LogLevel::Error, messages::ListCut("epg", "guide window", kMaxWindowEntries));
+      break;
+    }
+    if (cut == Cut::Bytes) {
+      Report(LogLevel::Error, messages::ListTooLarge("epg", "guide window", kMaxWindowBytes));
       break;
     }
     runs.EndDate();
