@@ -83,6 +83,14 @@ int RunBenchmark(bool quick, const char* program) {
     report.catalogue.push_back(MeasureCatalogue(*service, lineup.repeats));
     report.cached.push_back(MeasureCachedCalls(*service, library, plan.cachedRounds));
     if (lineup.guide) {
+      // The bare client's time before and after the add-on's runs: the guide is judged against
+      // it, so that the machine's own latency at the time, not only the round trip, sets the
+      // limit.
+      GuidePlan floor;
+      floor.roundTrip = plan.roundTrip;
+      floor.now = kNow;
+      floor.bare = true;
+      report.guideFloor.push_back(MeasureGuide(*service, floor));
       for (const auto& [days, threads] : plan.guides) {
         GuidePlan guide;
         guide.days = days;
@@ -91,10 +99,6 @@ int RunBenchmark(bool quick, const char* program) {
         guide.now = kNow;
         report.guide.push_back(MeasureGuide(*service, guide));
       }
-      GuidePlan floor;
-      floor.roundTrip = plan.roundTrip;
-      floor.now = kNow;
-      floor.bare = true;
       report.guideFloor.push_back(MeasureGuide(*service, floor));
     }
   }

@@ -24,7 +24,7 @@ struct Report {
   std::vector<HostileResult> hostile;
   std::vector<CachedResult> cached;
   std::vector<GuideResult> guide;
-  std::vector<GuideResult> guideFloor;  // the bare client's, for comparison
+  std::vector<GuideResult> guideFloor;  // the bare client's, before and after the add-on's
   std::vector<LongGuideResult> longGuide;
 };
 
