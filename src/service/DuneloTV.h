@@ -81,14 +81,14 @@ enum class CallFailure {
 struct EpgWindow {
   EpgWindow() = default;
   EpgWindow(EpgWindow&& other) noexcept;
-  // A window whose answers were large gives the memory they and its entries took back to
-  // the system once it is let go, rather than leave it with the process for good.
+  // A large window gives the memory its entries took back to the system once it is let go,
+  // rather than leave it with the process for good.
   ~EpgWindow();
 
   std::vector<DuneloEpgEntry> entries;
   bool failed = false;
-  // What the window's answers weighed together: what to give back once it goes.
-  std::size_t answerBytes = 0;
+  // What the entries keep, titles included.
+  std::size_t entryBytes = 0;
 };
 
 class DuneloTV {
@@ -132,7 +132,7 @@ class DuneloTV {
   // 100,000 entries or 32 MiB are kept, the rest left out. A window that does not end after it
   // starts asks nothing.
   EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
-  friend struct EpgWindow;  // gives its memory back as the answers' is
+  friend struct EpgWindow;  // gives its memory back as a large answer's is
 
  private:
   // `piecesOf`: the list member to set apart, to be parsed an element at a time; empty for none.
@@ -152,9 +152,8 @@ class DuneloTV {
   bool Relogin(std::uint64_t loginsSeen, Deadline deadline, bool cancellable);
   void ReportLoginFailure(const ApiAnswer& answer, const std::string& login,
                           const std::string& password);
-  // `answerBytes` grows by the size of the day's answer.
   std::optional<std::vector<DuneloEpgEntry>> FetchDay(std::int32_t channelId, std::int32_t dayTime,
-                                                      Deadline deadline, std::size_t* answerBytes);
+                                                      Deadline deadline);
   ParameterMap CookieSnapshot(std::uint64_t* loginsSeen) const;
   ChannelList FetchChannelList(Deadline deadline);
   // After a large answer is read, the freed memory goes back to the system rather than

@@ -21,7 +21,7 @@ constexpr std::size_t kMaxWindowEntries = 100000;
 // about 2 × 32 + 10 MiB at the peak, and the host's copy, at most 32 MiB, once the window's
 // own memory has gone back. So a guide call stays within 256 MiB at its peak and leaves less
 // than 64 MiB behind, however many dates the window has and whatever the service sends. Two
-// weeks of a busy channel's real guide keep about 200 KiB.
+// weeks of the emulator's guide, as full as a real one, keep about 20 KiB.
 constexpr std::size_t kMaxWindowBytes = 32 * 1024 * 1024;
 
 // "DDMMYY" of the UTC date of `time`; nothing for a time without a calendar date.
@@ -74,6 +74,8 @@ class WindowRuns {
     return Cut::None;
   }
 
+  std::size_t Bytes() const { return m_bytes; }
+
   // What this date gave counts as taken for the dates after it.
   void EndDate() {
     for (; m_earlier < m_entries.size(); ++m_earlier) {
@@ -105,25 +107,25 @@ class WindowRuns {
 EpgWindow::EpgWindow(EpgWindow&& other) noexcept
     : entries(std::move(other.entries)),
       failed(other.failed),
-      answerBytes(std::exchange(other.answerBytes, 0)) {}
+      entryBytes(std::exchange(other.entryBytes, 0)) {}
 
 EpgWindow::~EpgWindow() {
-  if (answerBytes == 0) return;
-  // The entries first: what they took is freed before it is given back.
+  if (entryBytes == 0) return;
+  // The entries first, so that what they took is free when it is given back; the leftovers of
+  // the window's last answer go back with it.
   std::vector<DuneloEpgEntry>().swap(entries);
-  DuneloTV::ReturnFreedMemory(answerBytes);
+  DuneloTV::ReturnFreedMemory(entryBytes);
 }
 
 std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t channelId,
                                                               std::int32_t dayTime,
-                                                              Deadline deadline,
-                                                              std::size_t* answerBytes) {
+                                                              Deadline deadline) {
   const auto code = DayCode(dayTime);
   if (!code) return std::nullopt;
   std::optional<std::vector<DuneloEpgEntry>> day;
   bool reported = false;
   bool inPieces = false;
-  std::size_t bytes = 0;
+  std::size_t answerBytes = 0;
   {
     // The entries are parsed one at a time, as the channel list's groups are.
     const ApiAnswer answer =
@@ -135,10 +137,9 @@ std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t chann
     }
     reported = answer.reported;
     inPieces = answer.inPieces;
-    bytes = answer.transfer.bytes;
+    answerBytes = answer.transfer.bytes;
   }
-  ReturnFreedMemory(bytes);
-  *answerBytes += bytes;
+  ReturnFreedMemory(answerBytes);
   if (day) {
     if (day->size() > answers::kMaxDayEntries) {
       day->resize(answers::kMaxDayEntries);
@@ -153,9 +154,7 @@ std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t chann
 }
 
 std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_t dayTime) {
-  std::size_t answerBytes = 0;
-  return FetchDay(channelId, dayTime, CallDeadline(), &answerBytes)
-      .value_or(std::vector<DuneloEpgEntry>());
+  return FetchDay(channelId, dayTime, CallDeadline()).value_or(std::vector<DuneloEpgEntry>());
 }
 
 EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end) {
@@ -169,7 +168,7 @@ EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int3
   for (std::int64_t dayTime = start; dayTime < end; dayTime = MidnightOf(dayTime) + kDaySeconds) {
     // Nothing also for a time without a calendar date, which so ends the window too.
     std::optional<std::vector<DuneloEpgEntry>> fetched =
-        FetchDay(channelId, static_cast<std::int32_t>(dayTime), deadline, &result.answerBytes);
+        FetchDay(channelId, static_cast<std::int32_t>(dayTime), deadline);
     if (!fetched) {
       result.failed = dayTime == start;
       break;
@@ -193,5 +192,6 @@ EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int3
     }
     runs.EndDate();
   }
+  result.entryBytes = runs.Bytes();
   return result;
 }
