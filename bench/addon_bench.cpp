@@ -9,6 +9,7 @@
 #include "guide_run.h"
 #include "harness.h"
 #include "hostile_run.h"
+#include "long_guide_run.h"
 
 int main(int argc, char** argv) {
   try {
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
       }
       if (run == "hostile") {
         return bench::HostileChild(arguments);
+      }
+      if (run == "long-guide") {
+        return bench::LongGuideChild(arguments);
       }
       throw std::runtime_error("no child run '" + run + "'");
     }

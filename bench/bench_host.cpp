@@ -69,6 +69,7 @@ struct BenchHostCallbacks {
       ++sink->counts.epgEntries;
       sink->counts.touched ^=
           tag->strTitle != nullptr ? static_cast<unsigned char>(*tag->strTitle) : 0;
+      if (sink->titles_ != nullptr) sink->titles_->emplace_back(tag->strTitle ? tag->strTitle : "");
     }
   }
 };

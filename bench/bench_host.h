@@ -2,11 +2,13 @@
 // A host as lean as the stand-in helpers allow, so that timings are the
 // add-on's: settings from two fixed strings, every other add-on callback a
 // no-op, and transfers that only count records (and read a byte of each, as a
-// host must) into the sink the call's handle names. Nothing allocates, nothing locks.
+// host must) into the sink the call's handle names. Nothing allocates, nothing locks, unless a
+// sink is told to keep the guide's titles, as XBMC and Kodi copy them.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "host/pvr_api.h"
 #include "hostkit/callback_block.h"
@@ -34,6 +36,8 @@ class TransferSink {
   // Groups transferred from now on are also copied into `buffer`, up to `capacity`.
   void CaptureGroups(PVR_CHANNEL_GROUP* buffer, std::size_t capacity);
   std::size_t CapturedGroups() const { return captured_; }
+  // The titles of the guide entries transferred from now on are copied into `titles`.
+  void KeepTitles(std::vector<std::string>* titles) { titles_ = titles; }
 
   TransferCounts counts;
 
@@ -43,6 +47,7 @@ class TransferSink {
   PVR_CHANNEL_GROUP* groupBuffer_ = nullptr;
   std::size_t groupCapacity_ = 0;
   std::size_t captured_ = 0;
+  std::vector<std::string>* titles_ = nullptr;
 };
 
 class BenchHost {

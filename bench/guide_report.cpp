@@ -12,13 +12,32 @@ std::string Case(const GuidePlan& plan) {
   return Counted(plan.days, "day", "days") + ", " + Counted(plan.threads, "thread", "threads");
 }
 
+// Which of the bare client's runs `index` is, when there is more than one.
+std::string FloorRun(const Report& report, std::size_t index) {
+  if (report.guideFloor.size() < 2) return "";
+  return index == 0 ? " (before the add-on's runs)" : " (after them)";
+}
+
+// The bare client's time a request, over its runs.
+double BareSecondsPerRequest(const Report& report) {
+  double seconds = 0;
+  std::size_t requests = 0;
+  for (const GuideResult& r : report.guideFloor) {
+    seconds += r.seconds;
+    requests += r.epgRequests;
+  }
+  return requests > 0 ? seconds / static_cast<double>(requests) : 0;
+}
+
 void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
   const GuidePlan& plan = report.guide.front().plan;
   out << "\nGuide: " << plan.channels
       << " channels, a window of D days from the guide's first day (now - 7 days), the"
       << " emulator " << Duration(std::chrono::duration<double>(plan.roundTrip).count())
       << " away\n(a round trip a request, one more a new connection; limit: epg requests per"
-         " thread × round trip)\n";
+         " thread × the bare client's time a request,\nmeasured before and after; the round"
+         " trips alone shown beside)\n";
+  const double barePerRequest = BareSecondsPerRequest(report);
   textkit::TextTable table({{"days", textkit::Align::kRight},
                             {"host threads", textkit::Align::kRight},
                             {"epg requests", textkit::Align::kRight},
@@ -27,26 +46,32 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
                             {"limit", textkit::Align::kRight},
                             {"ratio", textkit::Align::kRight},
                             {"target"},
+                            {"round trips", textkit::Align::kRight},
+                            {"ratio", textkit::Align::kRight},
                             {"connections", textkit::Align::kRight},
                             {"target"}});
   for (const GuideResult& r : report.guide) {
-    const double ratio = r.seconds / r.limitSeconds;
     const auto threads = static_cast<std::size_t>(r.plan.threads);
+    const double limit =
+        static_cast<double>(r.epgRequests) / static_cast<double>(threads) * barePerRequest;
+    const double ratio = r.seconds / limit;
     const std::string time = verdicts.Judge(ratio <= kGuideRatio, "guide time, " + Case(r.plan));
     const std::string connections =
         verdicts.Judge(r.connections <= threads, "guide connections, " + Case(r.plan));
     table.AddRow({std::to_string(r.plan.days), std::to_string(r.plan.threads),
                   std::to_string(r.epgRequests), std::to_string(r.entries), Duration(r.seconds),
-                  Duration(r.limitSeconds), Fixed(ratio, 2),
-                  "≤" + Fixed(kGuideRatio, 2) + " " + time, std::to_string(r.connections),
+                  Duration(limit), Fixed(ratio, 2), "≤" + Fixed(kGuideRatio, 2) + " " + time,
+                  Duration(r.limitSeconds), Fixed(r.seconds / r.limitSeconds, 2),
+                  std::to_string(r.connections),
                   "≤" + std::to_string(threads) + " " + connections});
   }
   table.Print(out);
-  for (const GuideResult& r : report.guideFloor) {
-    out << "bare libcurl client, the same " << r.epgRequests << " requests of "
-        << Counted(r.plan.days, "day", "days") << " one after another: " << Duration(r.seconds)
-        << " against " << Duration(r.limitSeconds) << ", ratio "
-        << Fixed(r.seconds / r.limitSeconds, 2) << "\n";
+  for (std::size_t i = 0; i < report.guideFloor.size(); ++i) {
+    const GuideResult& r = report.guideFloor[i];
+    out << "bare libcurl client" << FloorRun(report, i) << ", the same " << r.epgRequests
+        << " requests of " << Counted(r.plan.days, "day", "days")
+        << " one after another: " << Duration(r.seconds) << " against " << Duration(r.limitSeconds)
+        << " of round trips, ratio " << Fixed(r.seconds / r.limitSeconds, 2) << "\n";
   }
 }
 
@@ -88,11 +113,13 @@ void PrintMemory(const Report& report, Verdicts& verdicts, std::ostream& out) {
                   Bytes(rss), Fixed(rss / bound, 2), Bytes(static_cast<double>(r.allAnswers))});
   }
   table.Print(out);
-  for (const GuideResult& r : report.guideFloor) {
+  for (std::size_t i = 0; i < report.guideFloor.size(); ++i) {
+    const GuideResult& r = report.guideFloor[i];
     const double bound = WindowBound(r);
     const auto rss = static_cast<double>(r.growth.peakResident);
     const auto heap = static_cast<double>(r.growth.peakHeap);
-    out << "bare libcurl client, " << Counted(r.plan.days, "day", "days") << " (one parse of"
+    out << "bare libcurl client" << FloorRun(report, i) << ", "
+        << Counted(r.plan.days, "day", "days") << " (one parse of"
         << " each answer): heap peak " << Bytes(heap) << " (" << Fixed(heap / bound, 2)
         << " × its bound), peak RSS " << Bytes(rss) << "\n";
   }

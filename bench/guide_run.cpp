@@ -79,12 +79,23 @@ Measured ThroughAddon(const std::vector<long long>& channels, Window window, std
   return measured;
 }
 
+// The dates the add-on asks for a window, by a time within each: every date from the start's to
+// the one that holds the end.
+std::vector<time_t> WindowDates(Window window) {
+  std::vector<time_t> dates;
+  for (time_t day = window.start; day < window.end;
+       day = static_cast<time_t>((emulator::DayNumber(day) + 1) * kDay)) {
+    dates.push_back(day);
+  }
+  return dates;
+}
+
 Measured ThroughBareClient(const std::vector<long long>& channels, Window window) {
   BareFetch bare;
   // The requests are written out before the measurement starts.
   std::vector<std::string> requests;
   for (const long long id : channels) {
-    for (time_t day = window.start; day < window.end; day += kDay) {
+    for (const time_t day : WindowDates(window)) {
       requests.push_back("epg?cid=" + std::to_string(id) + "&day=" + emulator::DayCode(day));
     }
   }

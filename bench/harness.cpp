@@ -10,6 +10,7 @@
 #include "guide_run.h"
 #include "hostile_run.h"
 #include "hostkit/addon_library.h"
+#include "long_guide_run.h"
 #include "report.h"
 
 namespace bench {
@@ -31,6 +32,7 @@ struct Plan {
   std::chrono::microseconds roundTrip;
   std::vector<std::pair<int, int>> guides;  // (days, host threads)
   std::size_t hostileBytes;                 // the largest a hostile answer may be
+  std::vector<int> longGuideDays;           // windows of long-title days
 };
 
 Plan FullPlan() {
@@ -40,13 +42,14 @@ Plan FullPlan() {
           5,
           microseconds(10000),
           {{1, 1}, {7, 1}, {14, 1}, {7, 4}},
-          16 * 1024 * 1024 - 4096};  // just inside the transport's bound
+          16 * 1024 * 1024 - 4096,  // just inside the transport's bound
+          {60, 120}};
 }
 
 // Just enough to show that every run still works.
 Plan QuickPlan() {
   using std::chrono::microseconds;
-  return {{{500, 10, 2, true}}, 500, 2, microseconds(1000), {{1, 1}, {1, 4}}, 64 * 1024};
+  return {{{500, 10, 2, true}}, 500, 2, microseconds(1000), {{1, 1}, {1, 4}}, 64 * 1024, {2}};
 }
 
 std::unique_ptr<emulator::ServiceEmulator> StartEmulator(int channels, int groups) {
@@ -80,6 +83,14 @@ int RunBenchmark(bool quick, const char* program) {
     report.catalogue.push_back(MeasureCatalogue(*service, lineup.repeats));
     report.cached.push_back(MeasureCachedCalls(*service, library, plan.cachedRounds));
     if (lineup.guide) {
+      // The bare client's time before and after the add-on's runs: the guide is judged against
+      // it, so that the machine's own latency at the time, not only the round trip, sets the
+      // limit.
+      GuidePlan floor;
+      floor.roundTrip = plan.roundTrip;
+      floor.now = kNow;
+      floor.bare = true;
+      report.guideFloor.push_back(MeasureGuide(*service, floor));
       for (const auto& [days, threads] : plan.guides) {
         GuidePlan guide;
         guide.days = days;
@@ -88,10 +99,6 @@ int RunBenchmark(bool quick, const char* program) {
         guide.now = kNow;
         report.guide.push_back(MeasureGuide(*service, guide));
       }
-      GuidePlan floor;
-      floor.roundTrip = plan.roundTrip;
-      floor.now = kNow;
-      floor.bare = true;
       report.guideFloor.push_back(MeasureGuide(*service, floor));
     }
   }
@@ -99,6 +106,7 @@ int RunBenchmark(bool quick, const char* program) {
     // Its own line-up is never sent: every channel list is the hostile one.
     const auto service = StartEmulator(1, 1);
     report.hostile = MeasureHostile(*service, plan.hostileBytes);
+    report.longGuide = MeasureLongGuide(*service, plan.longGuideDays, kNow);
   }
 
   Verdicts verdicts(!quick);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "bounded_growth.h"
 #include "report.h"
 #include "targets.h"
 #include "textkit/text_table.h"
@@ -14,30 +15,18 @@ void PrintHostile(const Report& report, Verdicts& verdicts, std::ostream& out) {
          " parse, cache; no record\nhanded to the host), one child process each, against "
       << Bytes(kHostilePeakResident) << " at the peak and " << Bytes(kHostileKeptResident)
       << " kept after the call\n";
-  textkit::TextTable table({{"answer"},
-                            {"size", textkit::Align::kRight},
-                            {"channels", textkit::Align::kRight},
-                            {"peak RSS", textkit::Align::kRight},
-                            {"peak/bound", textkit::Align::kRight},
-                            {"target"},
-                            {"kept RSS", textkit::Align::kRight},
-                            {"kept/bound", textkit::Align::kRight},
-                            {"target"},
-                            {"heap peak", textkit::Align::kRight},
-                            {"heap kept", textkit::Align::kRight},
-                            {"time", textkit::Align::kRight}});
+  std::vector<textkit::Column> columns = {
+      {"answer"}, {"size", textkit::Align::kRight}, {"channels", textkit::Align::kRight}};
+  for (textkit::Column& column : BoundedGrowthColumns()) columns.push_back(std::move(column));
+  columns.push_back({"time", textkit::Align::kRight});
+  textkit::TextTable table(std::move(columns));
   for (const HostileResult& r : report.hostile) {
-    const auto peak = static_cast<double>(r.growth.peakResident);
-    const auto kept = static_cast<double>(r.growth.keptResident);
-    const std::string peakVerdict =
-        verdicts.Judge(peak < kHostilePeakResident, "hostile peak memory, " + r.name);
-    const std::string keptVerdict =
-        verdicts.Judge(kept < kHostileKeptResident, "hostile kept memory, " + r.name);
-    table.AddRow({r.name, Bytes(static_cast<double>(r.answerBytes)), std::to_string(r.channels),
-                  Bytes(peak), Fixed(peak / kHostilePeakResident, 2), "<1.00 " + peakVerdict,
-                  Bytes(kept), Fixed(kept / kHostileKeptResident, 2), "<1.00 " + keptVerdict,
-                  Bytes(static_cast<double>(r.growth.peakHeap)),
-                  Bytes(static_cast<double>(r.growth.keptHeap)), Duration(r.seconds)});
+    std::vector<std::string> cells = {r.name, Bytes(static_cast<double>(r.answerBytes)),
+                                      std::to_string(r.channels)};
+    for (std::string& cell : BoundedGrowthCells(r.growth, verdicts, "hostile", r.name))
+      cells.push_back(std::move(cell));
+    cells.push_back(Duration(r.seconds));
+    table.AddRow(std::move(cells));
   }
   table.Print(out);
 }

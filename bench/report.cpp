@@ -15,6 +15,7 @@ void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out) {
   PrintHostile(report, verdicts, out);
   PrintCached(report, verdicts, out);
   PrintGuide(report, verdicts, out);
+  PrintLongGuide(report, verdicts, out);
 }
 
 }  // namespace bench

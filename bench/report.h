@@ -10,6 +10,7 @@
 #include "catalogue_run.h"
 #include "guide_run.h"
 #include "hostile_run.h"
+#include "long_guide_run.h"
 #include "machine.h"
 #include "verdicts.h"
 
@@ -23,7 +24,8 @@ struct Report {
   std::vector<HostileResult> hostile;
   std::vector<CachedResult> cached;
   std::vector<GuideResult> guide;
-  std::vector<GuideResult> guideFloor;  // the bare client's, for comparison
+  std::vector<GuideResult> guideFloor;  // the bare client's, before and after the add-on's
+  std::vector<LongGuideResult> longGuide;
 };
 
 void PrintReport(const Report& report, Verdicts& verdicts, std::ostream& out);
@@ -33,5 +35,6 @@ void PrintCatalogue(const Report& report, Verdicts& verdicts, std::ostream& out)
 void PrintHostile(const Report& report, Verdicts& verdicts, std::ostream& out);
 void PrintCached(const Report& report, Verdicts& verdicts, std::ostream& out);
 void PrintGuide(const Report& report, Verdicts& verdicts, std::ostream& out);
+void PrintLongGuide(const Report& report, Verdicts& verdicts, std::ostream& out);
 
 }  // namespace bench

@@ -6,7 +6,8 @@ namespace bench {
 
 // The first channel list may cost this much more than fetching and parsing it bare.
 constexpr double kCatalogueRatio = 1.15;
-// A guide may take this much longer than its requests' round trips, one after another.
+// A guide may take this much longer than the bare client takes for as many requests, one after
+// another on each host thread.
 constexpr double kGuideRatio = 1.10;
 // Answering from memory allocates nothing per record published.
 constexpr double kAllocationsPerRecord = 0.01;

@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What the Kodi 20 front-end shows of a catalogue: Kodi keeps TV and radio apart and knows a
-// channel by its unique id.
+// What the Kodi front-end shows of a catalogue and a guide: Kodi keeps TV and radio apart,
+// knows a channel by its unique id and a programme by its broadcast id.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "DuneloTV.h"
 #include "catalogue_view.h"
+#include "emulator/service_emulator.h"
 
 namespace {
 DuneloChannel Channel(int id, bool radio, const char* group) {
@@ -35,5 +42,59 @@ TEST(CatalogueViewTest, EachChannelOnceAndEachGroupOncePerKindOfItsChannels) {
             Ids(catalogue, kodi_view::Members(catalogue, "Films", false)));
   EXPECT_TRUE(kodi_view::Members(catalogue, "Films", true).empty());
   EXPECT_TRUE(kodi_view::Members(catalogue, "None", false).empty());
+}
+
+TEST(CatalogueViewTest, ChannelNumbersAreTheServiceIdsAndNoneBelowOne) {
+  const std::pair<int, unsigned int> cases[] = {{101, 101u}, {1, 1u},  {INT_MAX, 2147483647u},
+                                                {0, 0u},     {-5, 0u}, {INT_MIN, 0u}};
+  for (const auto& [id, number] : cases)
+    EXPECT_EQ(number, kodi_view::ChannelNumber(Channel(id, false, "Any"))) << id;
+}
+
+TEST(CatalogueViewTest, BroadcastIdsAreStartTimesAndNeverZero) {
+  const std::pair<std::int32_t, unsigned int> cases[] = {
+      {1363348800, 1363348800u}, {1, 1u},          {INT_MAX, 0x7FFFFFFFu},
+      {-1, 0xFFFFFFFFu},         {0, 0x80000000u}, {INT_MIN, 0x80000000u}};
+  for (const auto& [start, id] : cases) {
+    DuneloEpgEntry entry;
+    entry.startTime = start;
+    EXPECT_EQ(id, kodi_view::BroadcastId(entry)) << start;
+  }
+}
+
+// Kodi's window moves with the clock: a programme in two windows keeps its id in both.
+TEST(CatalogueViewTest, AProgrammeHasTheSameBroadcastIdInEveryWindow) {
+  constexpr std::int32_t kToday = 1363348800;  // 15 March 2013, 12:00:00 UTC
+  constexpr std::int32_t kDay = 86400;
+  unsetenv("http_proxy");
+  emulator::ServiceEmulator::Options serviceOptions;
+  serviceOptions.now = kToday;
+  emulator::ServiceEmulator service(serviceOptions);
+  service.Start();
+  DuneloTV::Options options;
+  options.apiBaseUrl = service.BaseUrl();
+  DuneloTV client("demo", "demo", options);
+  using Programme = std::tuple<std::string, std::int32_t, std::int32_t>;
+  auto ids = [&](std::int32_t start) {
+    std::map<unsigned int, Programme> byId;
+    for (const DuneloEpgEntry& e : client.GetEpg(101, start, start + 4 * kDay).entries) {
+      const unsigned int id = kodi_view::BroadcastId(e);
+      EXPECT_NE(0u, id);
+      EXPECT_TRUE(byId.emplace(id, Programme{e.title, e.startTime, e.endTime}).second)
+          << "id " << id << " twice in the window from " << start;
+    }
+    return byId;
+  };
+  const auto earlier = ids(kToday - kDay);
+  const auto later = ids(kToday - kDay + 5 * 3600 + 17);
+  ASSERT_GT(earlier.size(), 50u);
+  std::size_t shared = 0;
+  for (const auto& [id, programme] : later) {
+    const auto found = earlier.find(id);
+    if (found == earlier.end()) continue;
+    EXPECT_EQ(found->second, programme) << "id " << id;
+    ++shared;
+  }
+  EXPECT_GT(shared, earlier.size() * 3 / 4);
 }
 }  // namespace

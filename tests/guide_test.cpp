@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 
+#include "emulator/long_title_guide.h"
 #include "support/addon_test.h"
 
 namespace {
@@ -81,21 +82,42 @@ TEST_F(GuideTest, DayCodesAreUtcDatesWhateverTheLocalZone) {
   tzset();
 }
 
-TEST_F(GuideTest, StepsByDaysFromStartAndStopsAtTheFirstEmptyDate) {
-  auto entry = [](const char* title, int64_t start) {
-    return std::string(R"({"progname":")") + title + R"(","ut_start":)" + std::to_string(start) +
-           R"(,"ut_end":)" + std::to_string(start + 3600) + "}";
-  };
-  ServeDays({{"150313", entry("d1", kToday + 60)},
-             {"160313", entry("d2", kToday + kDay)},
-             {"180313", entry("d4", kToday + 3 * kDay)}});
+std::string Entry(const std::string& title, int64_t start, int64_t end) {
+  return R"({"progname":")" + title + R"(","ut_start":)" + std::to_string(start) + R"(,"ut_end":)" +
+         std::to_string(end) + "}";
+}
+
+TEST_F(GuideTest, AsksEveryDateTheWindowTouchesAndStopsAtTheFirstEmptyDate) {
+  ServeDays({{"150313", Entry("d1", kToday + 60, kToday + 3660)},
+             {"160313", Entry("d2", kToday + kDay, kToday + kDay + 3600)},
+             {"180313", Entry("d4", kToday + 3 * kDay, kToday + 3 * kDay + 3600)}});
   EXPECT_EQ((std::vector<std::string>{"d1", "d2"}), Titles(Guide(100, kToday, kToday + 4 * kDay)));
   EXPECT_EQ((std::vector<std::string>{"150313", "160313", "170313"}), AskedDays());
+}
 
-  // From 10:00 on the 15th to 10:00 on the 17th the 17th is not asked for.
-  service->ClearRequests();
-  Guide(100, kMidnight + 36000, kMidnight + 2 * kDay + 36000);
-  EXPECT_EQ((std::vector<std::string>{"150313", "160313"}), AskedDays());
+TEST_F(GuideTest, TheDateThatHoldsTheEndIsAskedToo) {
+  constexpr int64_t k10 = 36000;  // 10:00
+  ServeDays(
+      {{"150313", Entry("15th", kMidnight + k10 + 60, kMidnight + k10 + 3600)},
+       {"160313", Entry("16th", kMidnight + kDay, kMidnight + kDay + 3600)},
+       {"170313",
+        Entry("17th 08:00", kMidnight + 2 * kDay + 28800, kMidnight + 2 * kDay + 32400) + "," +
+            Entry("17th 09:30", kMidnight + 2 * kDay + 34200, kMidnight + 2 * kDay + 37800)}});
+  // From 10:00 on the 15th to 10:00 on the 17th: the 17th's first ten hours are in the window.
+  EXPECT_EQ((std::vector<std::string>{"15th", "16th", "17th 08:00"}),
+            Titles(Guide(100, kMidnight + k10, kMidnight + 2 * kDay + k10)));
+  EXPECT_EQ((std::vector<std::string>{"150313", "160313", "170313"}), AskedDays());
+  const std::tuple<int64_t, int64_t, std::vector<std::string>> windows[] = {
+      {kMidnight, kMidnight + 2 * kDay, {"150313", "160313"}},  // nothing ends before its midnight
+      {kMidnight + kDay - 1, kMidnight + kDay + 1, {"150313", "160313"}},
+      {kMidnight + k10, kMidnight + k10 + 1, {"150313"}},
+      {kMidnight + kDay + k10, kMidnight + 3 * kDay + 1, {"160313", "170313", "180313"}},
+  };
+  for (const auto& [start, end, days] : windows) {
+    service->ClearRequests();
+    Guide(100, start, end);
+    EXPECT_EQ(days, AskedDays()) << start << "-" << end;
+  }
 }
 
 TEST_F(GuideTest, EmptyOrReversedRunsDoNotEndTheLoop) {
@@ -110,9 +132,11 @@ TEST_F(GuideTest, BroadcastIdsCountAcrossDatesFromTheChannelId) {
   ServeDays({{"150313", R"({"progname":"a","ut_start":1363352400,"ut_end":1363356000},
                            {"progname":"b","ut_start":1363356000,"ut_end":1363392000})"},
              {"160313", R"({"progname":"b","ut_start":1363356000,"ut_end":1363392000},
-                           {"progname":"c","ut_start":1363392000,"ut_end":1363395600})"}});
+                           {"progname":"c","ut_start":1363392000,"ut_end":1363395600},
+                           {"progname":"d","ut_start":1363395600,"ut_end":1363399200})"}});
   const auto guide = Guide(100, kToday, kToday + kDay + 7200);
-  ASSERT_EQ((std::vector<std::string>{"a", "b", "b", "c"}), Titles(guide));
+  // b, listed under both dates, is handed over once.
+  ASSERT_EQ((std::vector<std::string>{"a", "b", "c", "d"}), Titles(guide));
   for (unsigned i = 0; i < guide.epg.size(); ++i) {
     EXPECT_EQ(100 + i, guide.epg[i].tag.iUniqueBroadcastId);
     EXPECT_EQ(100u, guide.epg[i].tag.iChannelNumber);
@@ -122,6 +146,75 @@ TEST_F(GuideTest, BroadcastIdsCountAcrossDatesFromTheChannelId) {
   const auto wrapped = Guide(0xFFFFFFFFu, kToday, kToday + kDay + 7200);
   ASSERT_EQ(4u, wrapped.epg.size());
   EXPECT_EQ(0u, wrapped.epg[1].tag.iUniqueBroadcastId);  // modulo 2^32
+}
+
+TEST_F(GuideTest, AProgrammeListedUnderTwoDatesIsHandedOverOnce) {
+  const std::string night = Entry("night", kMidnight + kDay - 3600, kMidnight + kDay + 3600);
+  ServeDays(
+      {{"150313", Entry("a", kToday + 60, kToday + 3600) + "," + night + "," + night},
+       {"160313", night + "," + Entry("night", kMidnight + kDay - 3600, kMidnight + kDay) + "," +
+                      Entry("other title", kMidnight + kDay - 3600, kMidnight + kDay + 3600) + "," +
+                      night + "," + Entry("b", kMidnight + kDay + 3600, kToday + kDay)},
+       {"170313", night + "," + Entry("c", kToday + kDay, kToday + kDay + 60)}});
+  // Within one date a repeat stays, as the service listed it; a later date's copy of the same
+  // title, start and end goes, but one that differs in any of them stays.
+  EXPECT_EQ((std::vector<std::string>{"a", "night", "night", "night", "other title", "b", "c"}),
+            Titles(Guide(100, kToday, kToday + 2 * kDay)));
+
+  // The emulator lists the programme on air at midnight under both dates.
+  service->ClearHandlers();
+  const auto guide = Guide(101, kToday, kToday + kDay);
+  std::map<int64_t, emulator::Programme> expected;  // by start
+  for (int64_t day : {kToday, kToday + kDay}) {
+    for (const emulator::Programme& p : emulator::GuideForDate(101, day)) {
+      if (p.start > kToday && p.end <= kToday + kDay) expected.emplace(p.start, p);
+    }
+  }
+  ASSERT_EQ(expected.size(), guide.epg.size());
+  auto p = expected.begin();
+  for (size_t i = 0; i < guide.epg.size(); ++i, ++p) {
+    EXPECT_EQ(p->second.title, guide.epg[i].title);
+    EXPECT_EQ(p->second.start, guide.epg[i].tag.startTime);
+    EXPECT_EQ(p->second.end, guide.epg[i].tag.endTime);
+  }
+}
+
+// Days of the longest titles a day's answer can carry: a window keeps its first entries within
+// 32 MiB, says once why it stopped there and asks no later date.
+TEST_F(GuideTest, AWindowOfLongTitlesKeepsItsFirstEntriesWithinItsBytes) {
+  constexpr std::size_t kBudget = 32 * 1024 * 1024;
+  const emulator::LongTitleDays days;
+  service->SetHandler("epg", emulator::LongTitleEpg(days));
+  host->ClearEvents();
+  const auto guide = Guide(7, kMidnight, kMidnight + 60 * kDay);
+  std::vector<emulator::Programme> window;
+  for (int64_t day = 0; day < 60; ++day) {
+    for (emulator::Programme& p : emulator::LongTitleGuide(days, kMidnight + day * kDay))
+      if (p.start > kMidnight) window.push_back(std::move(p));
+  }
+  ASSERT_LT(guide.epg.size(), window.size());
+  std::size_t bytes = 0;
+  for (size_t i = 0; i < guide.epg.size(); ++i) {
+    EXPECT_EQ(window[i].title, guide.epg[i].title) << i;
+    EXPECT_EQ(window[i].start, guide.epg[i].tag.startTime) << i;
+    bytes += guide.epg[i].title.size();
+  }
+  EXPECT_LE(bytes, kBudget);
+  EXPECT_GT(bytes + 2 * days.titleBytes, kBudget);  // cut at the budget, not before
+  // The date of the first programme left out is the last one asked.
+  const int64_t stop = window[guide.epg.size()].start;
+  const auto asked = AskedDays();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(emulator::DayCode(stop), asked.back());
+  EXPECT_EQ(emulator::DayNumber(stop) - emulator::DayNumber(kMidnight) + 1,
+            static_cast<int64_t>(asked.size()));
+  int lines = 0;
+  for (const hostkit::Event& e : host->Events()) {
+    if (e.kind == hostkit::Event::Kind::Log &&
+        e.text.find("guide window holds more than 32 MiB") != std::string::npos)
+      ++lines;
+  }
+  EXPECT_EQ(1, lines);
 }
 
 TEST_F(GuideTest, EntriesConvertLenientlyAndEveryOtherFieldStaysZero) {
@@ -197,6 +290,9 @@ TEST_F(GuideTest, HostTimesOutsideTheServiceRangeAreClampedAndNeverWrap) {
   });
   Guide(3, time_t(INT_MAX) - 100, time_t(1) << 40);
   EXPECT_EQ((std::vector<std::string>{"190138"}), AskedDays());  // 19 January 2038, then no wrap
+  service->ClearRequests();
+  Guide(3, time_t(INT_MAX) - 2 * kDay, time_t(INT_MAX));
+  EXPECT_EQ((std::vector<std::string>{"170138", "180138", "190138"}), AskedDays());
   service->ClearRequests();
   Guide(3, -(time_t(1) << 40), time_t(INT_MIN) + 10);
   EXPECT_EQ((std::vector<std::string>{"131201"}), AskedDays());  // 13 December 1901

@@ -44,4 +44,13 @@ std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::s
   return OfKind(catalogue, &found->second, radio);
 }
 
+unsigned int ChannelNumber(const DuneloChannel& channel) {
+  return channel.id > 0 ? static_cast<unsigned int>(channel.id) : 0;
+}
+
+unsigned int BroadcastId(const DuneloEpgEntry& entry) {
+  constexpr unsigned int kForTimeZero = 0x80000000u;
+  return entry.startTime != 0 ? static_cast<unsigned int>(entry.startTime) : kForTimeZero;
+}
+
 }  // namespace kodi_view

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What Kodi 20 is shown of the channel catalogue. Kodi keeps TV and radio apart: a group
-// holds channels of its own kind only, and a unique id names one channel. So each channel is
-// published once, and each service group once for each kind of channel it holds.
+// What Kodi is shown of the channel catalogue and the guide. Kodi keeps TV and radio apart: a
+// group holds channels of its own kind only, and a unique id names one channel. So each channel
+// is published once, and each service group once for each kind of channel it holds.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +22,17 @@ std::vector<std::string> Groups(const ChannelCatalogue& catalogue, bool radio);
 // Positions of the TV (or radio) members of a group, each unique id once, in list order.
 std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::string& group,
                                  bool radio);
+
+// The channel's number, as the service numbers it and XBMC 12 shows it: its id. Kodi shows it
+// with "Use channel numbers from backend". An id below 1 has no number (0), which Kodi takes
+// as "none" and numbers itself.
+unsigned int ChannelNumber(const DuneloChannel& channel);
+
+// The id Kodi knows a programme by, for its reminders and searches: its start time, the same
+// in every window that holds it and unique for the channel, as each programme is handed over
+// once. Every start but 0 is its own 32-bit pattern (negative ones 2^31 and up). Kodi takes 0
+// for no id, so a start at 0 gets 2^31, the id of INT_MIN (13 December 1901, 20:45:52 UTC): of
+// all starts only these two, which no real guide gives, share an id.
+unsigned int BroadcastId(const DuneloEpgEntry& entry);
 
 }  // namespace kodi_view

@@ -29,12 +29,6 @@ std::int32_t ToServiceTime(time_t t) {
   if (t > INT_MAX) return INT_MAX;
   return static_cast<std::int32_t>(t);
 }
-
-// The start of the UTC date holding `t`.
-time_t MidnightOf(time_t t) {
-  constexpr time_t kDay = 86400;
-  return t - ((t % kDay) + kDay) % kDay;
-}
 }  // namespace
 
 DuneloPvrClient::DuneloPvrClient(const kodi::addon::IInstanceInfo& instance)
@@ -143,6 +137,7 @@ PVR_ERROR DuneloPvrClient::GetChannels(bool radio, kodi::addon::PVRChannelsResul
       const DuneloChannel& source = catalogue->channels[position];
       kodi::addon::PVRChannel channel;
       channel.SetUniqueId(static_cast<unsigned int>(source.id));
+      channel.SetChannelNumber(kodi_view::ChannelNumber(source));
       channel.SetIsRadio(source.isRadio);
       channel.SetChannelName(source.name);
       channel.SetIconPath(std::string(kSiteRootUrl) + source.iconPath);
@@ -228,21 +223,12 @@ PVR_ERROR DuneloPvrClient::GetEPGForChannel(int channelUid, time_t start, time_t
   return Guarded([&] {
     const std::shared_ptr<DuneloTV> client = m_keeper->Client();
     if (!client) return PVR_ERROR_SERVER_ERROR;
-    // The client asks for a date at each whole day after the start it is given, so Kodi's
-    // window (now - past days to now + future days) would lose its last date: asked from the
-    // start's midnight, every date the window touches is fetched, and what begins before the
-    // window is left out here as the client leaves it out.
-    const std::int32_t from = ToServiceTime(start);
-    const EpgWindow window =
-        client->GetEpg(channelUid, ToServiceTime(MidnightOf(start)), ToServiceTime(end));
+    const EpgWindow window = client->GetEpg(channelUid, ToServiceTime(start), ToServiceTime(end));
     if (window.failed) return PVR_ERROR_SERVER_ERROR;
     const auto channelId = static_cast<unsigned int>(channelUid);
-    unsigned int position = 0;
     for (const DuneloEpgEntry& entry : window.entries) {
-      if (entry.startTime <= from) continue;
       kodi::addon::PVREPGTag tag;
-      // As the XBMC 12 front-end numbers them: the channel's id plus the position in the window.
-      tag.SetUniqueBroadcastId(channelId + position++);
+      tag.SetUniqueBroadcastId(kodi_view::BroadcastId(entry));
       tag.SetUniqueChannelId(channelId);
       tag.SetTitle(entry.title);
       tag.SetStartTime(entry.startTime);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -80,8 +81,16 @@ enum class CallFailure {
 // A guide window, and whether it failed: its first date gave no usable answer. A window that
 // a later date ended early keeps what the earlier dates gave and has not failed.
 struct EpgWindow {
+  EpgWindow() = default;
+  EpgWindow(EpgWindow&& other) noexcept;
+  // A large window gives the memory its entries took back to the system once it is let go,
+  // rather than leave it with the process for good.
+  ~EpgWindow();
+
   std::vector<DuneloEpgEntry> entries;
   bool failed = false;
+  // What the entries keep, titles included.
+  std::size_t entryBytes = 0;
 };
 
 class DuneloTV {
@@ -112,8 +121,16 @@ class DuneloTV {
   // The stream URL of a channel; empty when the service gave none, `failure` saying why.
   std::string GetUrl(std::int32_t channelId, CallFailure* failure = nullptr);
 
+  // The guide of the UTC date holding `dayTime`, as the service lists it.
   std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t dayTime);
+  // The programmes of a window: every date it touches is asked, from the date of `start` to
+  // the date that holds `end`, one after another until the first empty one; of each date the
+  // run from the first programme that starts after `start` to the first that ends after `end`
+  // is kept, and a programme already taken from an earlier date is kept once. The first
+  // 100,000 entries or 32 MiB are kept, the rest left out. A window that does not end after it
+  // starts asks nothing.
   EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
+  friend struct EpgWindow;  // gives its memory back as a large answer's is
 
  private:
   // The one way to the service: the request, its answer read, and on a lost session one new

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The programme guide: one "epg" request per UTC calendar date, joined into a window.
 #include <algorithm>
-#include <climits>
 #include <ctime>
-#include <iterator>
+#include <unordered_map>
+#include <utility>
 
 #include "DuneloTV.h"
 #include "answer_pieces.h"
@@ -12,9 +12,17 @@
 #include "service_messages.h"
 
 namespace {
-constexpr std::int32_t kDaySeconds = 86400;
+constexpr std::int64_t kDaySeconds = 86400;
 // A window of two weeks holds a few thousand programmes; this bounds what a hostile guide keeps.
 constexpr std::size_t kMaxWindowEntries = 100000;
+// The bytes a window's entries may keep, titles included. While a window is joined the call
+// holds the entries kept so far, one date's answer (at most 4 MiB) with the entries read from
+// it, and a host that copies what it is handed (Kodi does) holds as much again as the window:
+// about 2 × 32 + 10 MiB at the peak, and the host's copy, at most 32 MiB, once the window's
+// own memory has gone back. So a guide call stays within 256 MiB at its peak and leaves less
+// than 64 MiB behind, however many dates the window has and whatever the service sends. Two
+// weeks of the emulator's guide, as full as a real one, keep about 20 KiB.
+constexpr std::size_t kMaxWindowBytes = 32 * 1024 * 1024;
 
 // "DDMMYY" of the UTC date of `time`; nothing for a time without a calendar date.
 std::optional<std::string> DayCode(std::int32_t time) {
@@ -26,6 +34,11 @@ std::optional<std::string> DayCode(std::int32_t time) {
   return std::string(code);
 }
 
+// The start of the UTC date holding `t`.
+std::int64_t MidnightOf(std::int64_t t) {
+  return t - ((t % kDaySeconds) + kDaySeconds) % kDaySeconds;
+}
+
 // The first position whose time, as picked by `timeOf`, is greater than `bound`; else the end.
 template <typename TimeOf>
 std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t bound, TimeOf timeOf) {
@@ -33,7 +46,76 @@ std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t boun
   while (i < day.size() && !(timeOf(day[i]) > bound)) ++i;
   return i;
 }
+
+// What an entry keeps in memory.
+std::size_t BytesOf(const DuneloEpgEntry& entry) { return sizeof entry + entry.title.size(); }
+
+// Which bound a run reached, if any.
+enum class Cut { None, Entries, Bytes };
+
+// The window's entries as its dates' runs are joined: in order, each programme once across
+// dates, within the window's bounds.
+class WindowRuns {
+ public:
+  explicit WindowRuns(std::vector<DuneloEpgEntry>& entries) : m_entries(entries) {}
+
+  // Moves the entries [from, to) of `day` to the window, but those an earlier date gave
+  // already. At a bound the entries before it are kept and the rest of the run is not.
+  Cut Append(std::vector<DuneloEpgEntry>& day, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      DuneloEpgEntry& entry = day[i];
+      if (TakenBefore(entry)) continue;
+      if (m_entries.size() == kMaxWindowEntries) return Cut::Entries;
+      const std::size_t bytes = BytesOf(entry);
+      if (bytes > kMaxWindowBytes - m_bytes) return Cut::Bytes;
+      m_bytes += bytes;
+      m_entries.push_back(std::move(entry));
+    }
+    return Cut::None;
+  }
+
+  std::size_t Bytes() const { return m_bytes; }
+
+  // What this date gave counts as taken for the dates after it.
+  void EndDate() {
+    for (; m_earlier < m_entries.size(); ++m_earlier) {
+      m_byTimes.emplace(TimesOf(m_entries[m_earlier]), m_earlier);
+    }
+  }
+
+ private:
+  static std::uint64_t TimesOf(const DuneloEpgEntry& entry) {
+    return std::uint64_t{static_cast<std::uint32_t>(entry.startTime)} << 32 |
+           static_cast<std::uint32_t>(entry.endTime);
+  }
+
+  // Whether an earlier date gave the same programme: its title, start and end.
+  bool TakenBefore(const DuneloEpgEntry& entry) const {
+    const auto [first, last] = m_byTimes.equal_range(TimesOf(entry));
+    return std::any_of(first, last, [&](const auto& taken) {
+      return m_entries[taken.second].title == entry.title;
+    });
+  }
+
+  std::vector<DuneloEpgEntry>& m_entries;
+  std::size_t m_bytes = 0;
+  std::size_t m_earlier = 0;  // the entries before it came from earlier dates
+  std::unordered_multimap<std::uint64_t, std::size_t> m_byTimes;  // those, by their times
+};
 }  // namespace
+
+EpgWindow::EpgWindow(EpgWindow&& other) noexcept
+    : entries(std::move(other.entries)),
+      failed(other.failed),
+      entryBytes(std::exchange(other.entryBytes, 0)) {}
+
+EpgWindow::~EpgWindow() {
+  if (entryBytes == 0) return;
+  // The entries first, so that what they took is free when it is given back; the leftovers of
+  // the window's last answer go back with it.
+  std::vector<DuneloEpgEntry>().swap(entries);
+  DuneloTV::ReturnFreedMemory(entryBytes);
+}
 
 std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t channelId,
                                                               std::int32_t dayTime,
@@ -77,12 +159,16 @@ std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_
 
 EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end) {
   EpgWindow result;
-  std::vector<DuneloEpgEntry>& window = result.entries;
+  WindowRuns runs(result.entries);
   // One deadline for the whole window: once it is spent the window keeps what it has.
   const Deadline deadline = CallDeadline();
-  for (std::int32_t dayTime = start; dayTime < end;) {
+  // A date is asked by a time within it: `start` for the first, each midnight after it for
+  // the others, up to the date that holds `end`. Counted in 64 bits, so that the last date of
+  // the 32-bit range (January 2038) ends the loop rather than wrap it around.
+  for (std::int64_t dayTime = start; dayTime < end; dayTime = MidnightOf(dayTime) + kDaySeconds) {
     // Nothing also for a time without a calendar date, which so ends the window too.
-    std::optional<std::vector<DuneloEpgEntry>> fetched = FetchDay(channelId, dayTime, deadline);
+    std::optional<std::vector<DuneloEpgEntry>> fetched =
+        FetchDay(channelId, static_cast<std::int32_t>(dayTime), deadline);
     if (!fetched) {
       result.failed = dayTime == start;
       break;
@@ -95,19 +181,17 @@ EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int3
         FirstAfter(day, end, [](const DuneloEpgEntry& e) { return e.endTime; });
     // A run that ends before it starts (a window inside one programme, an unsorted day)
     // contributes nothing.
-    if (runStart < runEnd) {
-      const std::size_t room = kMaxWindowEntries - window.size();
-      const std::size_t run = std::min(runEnd - runStart, room);
-      window.insert(window.end(), std::make_move_iterator(day.begin() + runStart),
-                    std::make_move_iterator(day.begin() + runStart + run));
-      if (run < runEnd - runStart) {
-        Report(LogLevel::Error, messages::ListCut("epg", "guide window", kMaxWindowEntries));
-        break;
-      }
+    const Cut cut = runStart < runEnd ? runs.Append(day, runStart, runEnd) : Cut::None;
+    if (cut == Cut::Entries) {
+      Report(LogLevel::Error, messages::ListCut("epg", "guide window", kMaxWindowEntries));
+      break;
     }
-    // The last day of the 32-bit time range: one more step would wrap around.
-    if (dayTime > INT_MAX - kDaySeconds) break;
-    dayTime += kDaySeconds;
+    if (cut == Cut::Bytes) {
+      Report(LogLevel::Error, messages::ListTooLarge("epg", "guide window", kMaxWindowBytes));
+      break;
+    }
+    runs.EndDate();
   }
+  result.entryBytes = runs.Bytes();
   return result;
 }

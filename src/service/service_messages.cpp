@@ -120,6 +120,12 @@ Cause ListCut(const std::string& function, const std::string& what, std::size_t 
                 " entries; the rest are left out");
 }
 
+Cause ListTooLarge(const std::string& function, const std::string& what, std::size_t keptBytes) {
+  return Of("too-large:" + what, function,
+            "The service's " + what + " holds more than " + std::to_string(keptBytes >> 20) +
+                " MiB of entries; the rest are left out");
+}
+
 Cause NoGuide() {
   return Of("no-guide", "epg", "The service's answer to the guide holds no guide entries");
 }

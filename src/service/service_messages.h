@@ -36,6 +36,8 @@ Cause SessionStaysLost(const std::string& function);
 Cause NoChannels();
 // A list cut at its bound: what it was, and how many of its records were kept.
 Cause ListCut(const std::string& function, const std::string& what, std::size_t kept);
+// The same for a list cut at a number of bytes, a whole number of MiB.
+Cause ListTooLarge(const std::string& function, const std::string& what, std::size_t keptBytes);
 Cause NoGuide();
 Cause NoStreamUrl();
 

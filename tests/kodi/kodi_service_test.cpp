@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "kodi_harness/pvr_rpc.h"
 #include "support/german_locale.h"
+#include "support/lineup_checks.h"
 #include "support/lineup_test.h"
 #include "support/log_lines.h"
 
@@ -17,6 +20,30 @@ using namespace std::chrono_literals;
 
 constexpr int kConnected = 5;          // PVR_CONNECTION_STATE_CONNECTED
 constexpr int kServerUnreachable = 1;  // PVR_CONNECTION_STATE_SERVER_UNREACHABLE
+
+// Every channel of every group of Kodi's whose number is not the add-on's unique id.
+std::vector<std::string> NumbersOtherThanIds(kodi_harness::KodiSession& kodi) {
+  std::vector<Json::Value> groups = {"alltv", "allradio"};
+  for (const char* type : {"tv", "radio"}) {
+    for (const kodi_harness::KodiGroup& group : kodi_harness::GetChannelGroups(kodi, type))
+      groups.emplace_back(group.groupId);
+  }
+  std::vector<std::string> out;
+  for (const Json::Value& group : groups) {
+    Json::Value params;
+    params["channelgroupid"] = group;
+    params["properties"].append("uniqueid");
+    params["properties"].append("channelnumber");
+    const Json::Value answer = kodi.Call("PVR.GetChannels", params);
+    for (const Json::Value& channel : answer["channels"]) {
+      if (channel["channelnumber"].asInt() != channel["uniqueid"].asInt()) {
+        out.push_back("group " + group.asString() + ": channel " + channel["uniqueid"].asString() +
+                      " has the number " + channel["channelnumber"].asString());
+      }
+    }
+  }
+  return out;
+}
 
 // One Kodi, started twice on the same home: first with the service up, then while it is down.
 TEST_F(KodiLineupTest, ShowsLineupGuideAndStreamAndKeepsThemThroughAnOutage) {
@@ -61,7 +88,8 @@ TEST_F(KodiLineupTest, ShowsLineupGuideAndStreamAndKeepsThemThroughAnOutage) {
   ExpectLineupWithin(30s, "after the service came back");
 }
 
-// The same checks in a German Kodi, with answers that carry real numbers the add-on skips.
+// The same checks in a German Kodi, with answers that carry real numbers the add-on skips; Kodi
+// set to show the service's channel numbers shows them in every group.
 TEST_F(KodiLineupTest, GermanKodiReadsAnswersWithRealNumbers) {
   const GermanLocale locale = FindGermanLocale(KODI_TEST_LOCPATH);
   ASSERT_TRUE(locale.missing.empty()) << locale.missing;
@@ -71,12 +99,16 @@ TEST_F(KodiLineupTest, GermanKodiReadsAnswersWithRealNumbers) {
   kodi_harness::KodiSessionOptions kodiOptions = KodiOptions();
   kodiOptions.files.guiSettings["locale.language"] = "resource.language.de_de";
   kodiOptions.files.guiSettings["locale.country"] = "Deutschland";
+  kodiOptions.files.guiSettings["pvrmanager.usebackendchannelnumbers"] = "true";
   if (!locale.locpath.empty()) kodiOptions.env["LOCPATH"] = locale.locpath;
   StartKodi(kodiOptions);
   ASSERT_TRUE(kodi->WaitForLogLine("global locale set to de_DE.UTF-8", 10s))
       << "Kodi did not take the German locale";
   EnableAndCheckLineup();
   if (HasFatalFailure()) return;
+  const std::vector<std::string> numbers = NumbersOtherThanIds(*kodi);
+  EXPECT_TRUE(numbers.empty()) << numbers.size() << " channels numbered otherwise:\n"
+                               << Summary(numbers);
   CheckGuides();
   CheckPlayback();
 }
