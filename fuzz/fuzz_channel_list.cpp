@@ -4,6 +4,7 @@
 
 #include "answer_readers.h"
 #include "fuzz_support.h"
+#include "service_endpoints.h"
 
 namespace {
 // Every maximal run of digits in the id texts, leading zeros dropped: an id read the way
@@ -55,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Absent and null members read as empty texts.
     FUZZ_CHECK(EmptyOrIn(channel.name, names));
     FUZZ_CHECK(EmptyOrStartOf(channel.groupName, names));
-    FUZZ_CHECK(EmptyOrIn(channel.iconPath, icons));
+    // The site's root, then one of the answer's icon paths.
+    const std::string root = kSiteRootUrl;
+    FUZZ_CHECK(channel.iconUrl.compare(0, root.size(), root) == 0);
+    FUZZ_CHECK(EmptyOrIn(channel.iconUrl.substr(root.size()), icons));
   }
   return 0;
 }

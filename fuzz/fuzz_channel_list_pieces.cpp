@@ -13,8 +13,8 @@ namespace {
 bool Same(const ChannelList& a, const ChannelList& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tie(a[i].id, a[i].name, a[i].iconPath, a[i].isRadio, a[i].groupName) !=
-        std::tie(b[i].id, b[i].name, b[i].iconPath, b[i].isRadio, b[i].groupName))
+    if (std::tie(a[i].id, a[i].name, a[i].iconUrl, a[i].isRadio, a[i].groupName) !=
+        std::tie(b[i].id, b[i].name, b[i].iconUrl, b[i].isRadio, b[i].groupName))
       return false;
   }
   return true;

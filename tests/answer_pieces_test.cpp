@@ -19,7 +19,7 @@ using Fields = std::tuple<std::int32_t, std::string, std::string, bool, std::str
 std::vector<Fields> FieldsOf(const ChannelList& channels) {
   std::vector<Fields> fields;
   for (const DuneloChannel& c : channels)
-    fields.emplace_back(c.id, c.name, c.iconPath, c.isRadio, c.groupName);
+    fields.emplace_back(c.id, c.name, c.iconUrl, c.isRadio, c.groupName);
   return fields;
 }
 

@@ -28,7 +28,7 @@ using EntryFields = std::tuple<std::string, std::int32_t, std::int32_t>;
 std::vector<ChannelFields> FieldsOf(const ChannelList& channels) {
   std::vector<ChannelFields> fields;
   for (const DuneloChannel& c : channels)
-    fields.emplace_back(c.id, c.name, c.iconPath, c.isRadio, c.groupName);
+    fields.emplace_back(c.id, c.name, c.iconUrl, c.isRadio, c.groupName);
   return fields;
 }
 

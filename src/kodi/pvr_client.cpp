@@ -3,33 +3,12 @@
 
 #include <kodi/General.h>
 
-#include <climits>
-
 #include "catalogue_view.h"
+#include "entry_guard.h"
 #include "kodi_log.h"
 #include "service_endpoints.h"
 #include "user_messages.h"
 #include "version.h"
-
-namespace {
-constexpr const char* kBackendName = "Dunelo.TV";
-
-// Nothing escapes into Kodi: a failure inside an entry point is an error, never "nothing there".
-template <typename Body>
-PVR_ERROR Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return PVR_ERROR_SERVER_ERROR;
-  }
-}
-
-std::int32_t ToServiceTime(time_t t) {
-  if (t < INT_MIN) return INT_MIN;
-  if (t > INT_MAX) return INT_MAX;
-  return static_cast<std::int32_t>(t);
-}
-}  // namespace
 
 DuneloPvrClient::DuneloPvrClient(const kodi::addon::IInstanceInfo& instance)
     : CInstancePVRClient(instance) {
@@ -105,7 +84,7 @@ PVR_ERROR DuneloPvrClient::GetCapabilities(kodi::addon::PVRCapabilities& capabil
 }
 
 PVR_ERROR DuneloPvrClient::GetBackendName(std::string& name) {
-  name = kBackendName;
+  name = kServiceName;
   return PVR_ERROR_NO_ERROR;
 }
 
@@ -120,7 +99,7 @@ PVR_ERROR DuneloPvrClient::GetConnectionString(std::string& connection) {
 }
 
 PVR_ERROR DuneloPvrClient::GetChannelsAmount(int& amount) {
-  return Guarded([&] {
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     const auto catalogue = Catalogue();
     if (!catalogue) return PVR_ERROR_SERVER_ERROR;
     amount = static_cast<int>(kodi_view::Channels(*catalogue, false).size() +
@@ -130,7 +109,7 @@ PVR_ERROR DuneloPvrClient::GetChannelsAmount(int& amount) {
 }
 
 PVR_ERROR DuneloPvrClient::GetChannels(bool radio, kodi::addon::PVRChannelsResultSet& results) {
-  return Guarded([&] {
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     const auto catalogue = Catalogue();
     if (!catalogue) return PVR_ERROR_SERVER_ERROR;
     for (const std::size_t position : kodi_view::Channels(*catalogue, radio)) {
@@ -140,7 +119,7 @@ PVR_ERROR DuneloPvrClient::GetChannels(bool radio, kodi::addon::PVRChannelsResul
       channel.SetChannelNumber(kodi_view::ChannelNumber(source));
       channel.SetIsRadio(source.isRadio);
       channel.SetChannelName(source.name);
-      channel.SetIconPath(std::string(kSiteRootUrl) + source.iconPath);
+      channel.SetIconPath(source.iconUrl);
       results.Add(channel);
     }
     return PVR_ERROR_NO_ERROR;
@@ -148,7 +127,7 @@ PVR_ERROR DuneloPvrClient::GetChannels(bool radio, kodi::addon::PVRChannelsResul
 }
 
 PVR_ERROR DuneloPvrClient::GetChannelGroupsAmount(int& amount) {
-  return Guarded([&] {
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     const auto catalogue = Catalogue();
     if (!catalogue) return PVR_ERROR_SERVER_ERROR;
     amount = static_cast<int>(kodi_view::Groups(*catalogue, false).size() +
@@ -159,7 +138,7 @@ PVR_ERROR DuneloPvrClient::GetChannelGroupsAmount(int& amount) {
 
 PVR_ERROR DuneloPvrClient::GetChannelGroups(bool radio,
                                             kodi::addon::PVRChannelGroupsResultSet& results) {
-  return Guarded([&] {
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     const auto catalogue = Catalogue();
     if (!catalogue) return PVR_ERROR_SERVER_ERROR;
     for (const std::string& name : kodi_view::Groups(*catalogue, radio)) {
@@ -175,7 +154,7 @@ PVR_ERROR DuneloPvrClient::GetChannelGroups(bool radio,
 PVR_ERROR DuneloPvrClient::GetChannelGroupMembers(
     const kodi::addon::PVRChannelGroup& group,
     kodi::addon::PVRChannelGroupMembersResultSet& results) {
-  return Guarded([&] {
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     const auto catalogue = Catalogue();
     if (!catalogue) return PVR_ERROR_SERVER_ERROR;
     const std::string name = group.GetGroupName();
@@ -194,7 +173,7 @@ PVR_ERROR DuneloPvrClient::GetChannelGroupMembers(
 PVR_ERROR DuneloPvrClient::GetChannelStreamProperties(
     const kodi::addon::PVRChannel& channel,
     std::vector<kodi::addon::PVRStreamProperty>& properties) {
-  return Guarded([&] {
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     const std::shared_ptr<DuneloTV> client = m_keeper->Client();
     CallFailure failure = CallFailure::NoAnswer;
     const std::string url =
@@ -220,10 +199,10 @@ PVR_ERROR DuneloPvrClient::GetChannelStreamProperties(
 
 PVR_ERROR DuneloPvrClient::GetEPGForChannel(int channelUid, time_t start, time_t end,
                                             kodi::addon::PVREPGTagsResultSet& results) {
-  return Guarded([&] {
+  return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
     const std::shared_ptr<DuneloTV> client = m_keeper->Client();
     if (!client) return PVR_ERROR_SERVER_ERROR;
-    const EpgWindow window = client->GetEpg(channelUid, ToServiceTime(start), ToServiceTime(end));
+    const EpgWindow window = client->GetEpg(channelUid, start, end);
     if (window.failed) return PVR_ERROR_SERVER_ERROR;
     const auto channelId = static_cast<unsigned int>(channelUid);
     for (const DuneloEpgEntry& entry : window.entries) {

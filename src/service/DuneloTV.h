@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -128,8 +129,8 @@ class DuneloTV {
   // run from the first programme that starts after `start` to the first that ends after `end`
   // is kept, and a programme already taken from an earlier date is kept once. The first
   // 100,000 entries or 32 MiB are kept, the rest left out. A window that does not end after it
-  // starts asks nothing.
-  EpgWindow GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end);
+  // starts asks nothing. Host times outside the service's 32-bit range are clamped to it.
+  EpgWindow GetEpg(std::int32_t channelId, std::time_t start, std::time_t end);
   friend struct EpgWindow;  // gives its memory back as a large answer's is
 
  private:

@@ -13,6 +13,13 @@
 
 namespace {
 constexpr std::int64_t kDaySeconds = 86400;
+
+// The service counts seconds in 32 bits; a host's time beyond that range is its nearest end.
+std::int32_t ToServiceTime(std::time_t t) {
+  if (t < INT32_MIN) return INT32_MIN;
+  if (t > INT32_MAX) return INT32_MAX;
+  return static_cast<std::int32_t>(t);
+}
 // A window of two weeks holds a few thousand programmes; this bounds what a hostile guide keeps.
 constexpr std::size_t kMaxWindowEntries = 100000;
 // The bytes a window's entries may keep, titles included. While a window is joined the call
@@ -157,7 +164,9 @@ std::vector<DuneloEpgEntry> DuneloTV::GetEpg(std::int32_t channelId, std::int32_
   return FetchDay(channelId, dayTime, CallDeadline()).value_or(std::vector<DuneloEpgEntry>());
 }
 
-EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::int32_t start, std::int32_t end) {
+EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::time_t hostStart, std::time_t hostEnd) {
+  const std::int32_t start = ToServiceTime(hostStart);
+  const std::int32_t end = ToServiceTime(hostEnd);
   EpgWindow result;
   WindowRuns runs(result.entries);
   // One deadline for the whole window: once it is spent the window keeps what it has.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "answer_readers.h"
+#include "service_endpoints.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +46,7 @@ std::optional<DuneloChannel> ReadChannel(const Json::Value& element, const Share
   DuneloChannel channel;
   channel.id = *id;
   channel.name = std::move(*name);
-  channel.iconPath = std::move(*icon);
+  channel.iconUrl = kSiteRootUrl + std::move(*icon);
   channel.isRadio = !*isVideo;
   channel.groupName = groupName;
   return channel;

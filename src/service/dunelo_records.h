@@ -31,7 +31,7 @@ class SharedText {
 struct DuneloChannel {
   std::int32_t id = 0;
   std::string name;
-  std::string iconPath;
+  std::string iconUrl;  // the site's root and the service's icon path, as a host loads it
   bool isRadio = false;
   SharedText groupName;
 };

@@ -7,6 +7,8 @@
 
 #include "http_types.h"
 
+// The service's name, as a host shows it for the backend.
+constexpr const char* kServiceName = "Dunelo.TV";
 constexpr const char* kApiHostName = "api.dunelo.tv";
 constexpr const char* kApiBaseUrl = "http://api.dunelo.tv/v2.0/json/";
 constexpr const char* kSiteRootUrl = "http://dunelo.tv";

@@ -19,17 +19,6 @@ void CopyText(char (&field)[N], std::string_view text) {
   field[length] = '\0';
 }
 
-// The same for `first` followed by `second`, without building the joined text.
-template <std::size_t N>
-void CopyJoinedText(char (&field)[N], std::string_view first, std::string_view second) {
-  const std::size_t firstLength = Utf8CutLength(first, N - 1);
-  const std::size_t room = N - 1 - firstLength;
-  const std::size_t secondLength = Utf8CutLength(second, room);
-  std::memcpy(field, first.data(), firstLength);
-  std::memcpy(field + firstLength, second.data(), secondLength);
-  field[firstLength + secondLength] = '\0';
-}
-
 // The same for `prefix` followed by the decimal text of `number`, as "%s%d" would print it.
 template <std::size_t N>
 void CopyNumberedText(char (&field)[N], std::string_view prefix, int number) {

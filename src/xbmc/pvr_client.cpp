@@ -1,46 +1,28 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The PVR function table: the fixed answers and the entry points that publish channels,
 // groups, members, stream URLs and the guide through the host's transfer functions.
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <string_view>
 
 #include "addon.h"
+#include "entry_guard.h"
 #include "host_records.h"
 #include "version.h"
 
 namespace {
 const char* const kApiVersion = "1.6.0";
-const char* const kBackendName = "Dunelo.TV";
 const char* const kConnectionString = "";
 // The host plays the stream URL itself, so the add-on keeps no current channel; the host is
 // given the one fixed number it has always had from this add-on, whatever plays.
 constexpr int kCurrentClientChannel = 10;
 constexpr std::string_view kStreamUrlPrefix = "pvr://stream/";
 
-// Nothing escapes into the host: a failure inside an entry point gives its safe answer, which
-// for the data entry points is an error, never "nothing there".
-template <typename Result, typename Body>
-Result Guarded(Result fallback, Body&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
-
-std::int32_t ToServiceTime(time_t t) {
-  if (t < INT_MIN) return INT_MIN;
-  if (t > INT_MAX) return INT_MAX;
-  return static_cast<std::int32_t>(t);
-}
-
 // --- fixed answers ---------------------------------------------------------------------------
 
 const char* GetPVRAPIVersion() { return kApiVersion; }
 const char* GetMininumPVRAPIVersion() { return kApiVersion; }
-const char* GetBackendName() { return kBackendName; }
+const char* GetBackendName() { return kServiceName; }
 const char* GetBackendVersion() { return DUNELO_VERSION; }
 const char* GetConnectionString() { return kConnectionString; }
 
@@ -116,7 +98,7 @@ PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
       record.bIsRadio = channel.isRadio;
       CopyText(record.strChannelName, channel.name);
       CopyNumberedText(record.strStreamURL, kStreamUrlPrefix, channel.id);
-      CopyJoinedText(record.strIconPath, kSiteRootUrl, channel.iconPath);
+      CopyText(record.strIconPath, channel.iconUrl);
       call.Pvr().TransferChannelEntry(handle, &record);
     }
     return PVR_ERROR_NO_ERROR;
@@ -187,7 +169,7 @@ PVR_ERROR GetEPGForChannel(ADDON_HANDLE handle, const PVR_CHANNEL& channel, time
     const auto call = g_duneloTV.Enter();
     if (!call) return PVR_ERROR_SERVER_ERROR;
     const auto channelId = static_cast<std::int32_t>(channel.iUniqueId);
-    const EpgWindow window = call->GetEpg(channelId, ToServiceTime(start), ToServiceTime(end));
+    const EpgWindow window = call->GetEpg(channelId, start, end);
     if (window.failed) return PVR_ERROR_SERVER_ERROR;
     const std::vector<DuneloEpgEntry>& entries = window.entries;
     EPG_TAG tag;
