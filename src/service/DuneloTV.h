@@ -106,7 +106,6 @@ class DuneloTV {
   // A login with the account the client was made with, within one call's time. Without a
   // login or a password nothing is sent: the settings are missing whatever the service says.
   LoginResult TryLogin();
-  void Logout();
   // Ends every call in flight at once with a failure, and every later one but the logout:
   // the owner is about to let the client go and waits only for its calls to come back.
   void Cancel();
@@ -149,6 +148,8 @@ class DuneloTV {
   Deadline CallDeadline() const;
   LoginResult Login(const std::string& login, const std::string& password, Deadline deadline,
                     bool cancellable = true);
+  // Best effort, at the client's end, within the logout's own short budget.
+  void Logout();
   void StoreCookie(std::string name, std::string value);
   // Reports what keeps an answer from being used: a failed transfer, an HTTP status, a text
   // that is not JSON, the service's refusal.
