@@ -191,7 +191,7 @@ void DuneloTV::ReportLoginFailure(const ApiAnswer& answer, const std::string& lo
   } else if (answer.reported) {
     return;
   } else if (const auto refusal = answers::ReadRefusal(answer.root)) {
-    cause = messages::Refused("login", refusal->code, m_log.Sanitise(refusal->message));
+    cause = messages::Refused(api::kLogin.name, refusal->code, m_log.Sanitise(refusal->message));
   } else {
     cause = messages::NoSession();
   }

@@ -43,7 +43,7 @@ ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
   if (channels.size() > answers::kMaxChannels) {
     channels.resize(answers::kMaxChannels);
     Report(LogLevel::Error,
-           messages::ListCut("channel_list", "channel list", answers::kMaxChannels));
+           messages::ListCut(api::kChannelList.name, "channel list", answers::kMaxChannels));
   }
   if (m_options.groupNameBytes > 0) CutGroupNames(channels, m_options.groupNameBytes);
   if (channels.empty() && !reported) {

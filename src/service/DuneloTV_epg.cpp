@@ -151,12 +151,13 @@ std::optional<std::vector<DuneloEpgEntry>> DuneloTV::FetchDay(std::int32_t chann
     if (day->size() > answers::kMaxDayEntries) {
       day->resize(answers::kMaxDayEntries);
       Report(LogLevel::Error,
-             messages::ListCut("epg", "guide of one day", answers::kMaxDayEntries));
+             messages::ListCut(api::kEpg.name, "guide of one day", answers::kMaxDayEntries));
     }
     return day;
   }
   // An entry read in pieces that is not JSON makes the whole answer not JSON.
-  if (!reported) Report(LogLevel::Error, inPieces ? messages::NotJson("epg") : messages::NoGuide());
+  if (!reported)
+    Report(LogLevel::Error, inPieces ? messages::NotJson(api::kEpg.name) : messages::NoGuide());
   return std::nullopt;
 }
 
@@ -192,11 +193,12 @@ EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::time_t hostStart, std::t
     // contributes nothing.
     const Cut cut = runStart < runEnd ? runs.Append(day, runStart, runEnd) : Cut::None;
     if (cut == Cut::Entries) {
-      Report(LogLevel::Error, messages::ListCut("epg", "guide window", kMaxWindowEntries));
+      Report(LogLevel::Error, messages::ListCut(api::kEpg.name, "guide window", kMaxWindowEntries));
       break;
     }
     if (cut == Cut::Bytes) {
-      Report(LogLevel::Error, messages::ListTooLarge("epg", "guide window", kMaxWindowBytes));
+      Report(LogLevel::Error,
+             messages::ListTooLarge(api::kEpg.name, "guide window", kMaxWindowBytes));
       break;
     }
     runs.EndDate();

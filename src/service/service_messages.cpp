@@ -95,7 +95,7 @@ Cause MissingSetting(const std::string& setting) {
 }
 
 Cause NoSession() {
-  return Of("no-session", "login", "The service's answer to the login holds no session");
+  return Of("no-session", api::kLogin.name, "The service's answer to the login holds no session");
 }
 
 Cause SessionLost(bool loggedInAgain) {
@@ -111,7 +111,7 @@ Cause SessionStaysLost(const std::string& function) {
 }
 
 Cause NoChannels() {
-  return Of("no-channels", "channel_list", "The service's channel list holds no channels");
+  return Of("no-channels", api::kChannelList.name, "The service's channel list holds no channels");
 }
 
 Cause ListCut(const std::string& function, const std::string& what, std::size_t kept) {
@@ -127,11 +127,11 @@ Cause ListTooLarge(const std::string& function, const std::string& what, std::si
 }
 
 Cause NoGuide() {
-  return Of("no-guide", "epg", "The service's answer to the guide holds no guide entries");
+  return Of("no-guide", api::kEpg.name, "The service's answer to the guide holds no guide entries");
 }
 
 Cause NoStreamUrl() {
-  return Of("no-url", "get_url", "The service's answer to the stream URL holds no URL");
+  return Of("no-url", api::kGetUrl.name, "The service's answer to the stream URL holds no URL");
 }
 
 }  // namespace messages
