@@ -37,7 +37,6 @@ class TransportTest : public ::testing::Test {
   void SetUp() override {
     unsetenv("http_proxy");
     service.Start();
-    HttpLimits limits;
     limits.connectTimeoutMs = 2000;
     limits.stallTimeoutS = 1;
     limits.totalTimeoutS = 3;
@@ -55,6 +54,7 @@ class TransportTest : public ::testing::Test {
   }
 
   emulator::ServiceEmulator service;
+  HttpLimits limits;
   std::unique_ptr<HttpTransport> transport;
 };
 
@@ -156,9 +156,7 @@ class ShortBoundsClientTest : public TransportTest {
   void SetUp() override {
     TransportTest::SetUp();
     options.apiBaseUrl = service.BaseUrl();
-    options.limits.connectTimeoutMs = 2000;
-    options.limits.stallTimeoutS = 1;
-    options.limits.totalTimeoutS = 3;
+    options.limits = limits;
     options.log = errors.Sink();
     options.loginOnConstruction = false;
   }

@@ -23,9 +23,9 @@ std::vector<std::string> Groups(const ChannelCatalogue& catalogue, bool radio);
 std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::string& group,
                                  bool radio);
 
-// The channel's number, as the service numbers it and XBMC 12 shows it: its id. Kodi shows it
-// with "Use channel numbers from backend". An id below 1 has no number (0), which Kodi takes
-// as "none" and numbers itself.
+// The channel's number, as the service numbers it and XBMC 12 gives it in every guide entry:
+// its id. Kodi shows it with "Use channel numbers from backend". An id below 1 has no number (0),
+// which Kodi takes as "none" and numbers itself.
 unsigned int ChannelNumber(const DuneloChannel& channel);
 
 // The id Kodi knows a programme by, for its reminders and searches: its start time, the same

@@ -10,7 +10,9 @@
 #include "text_cut.h"
 
 namespace {
-// Each group's name cut once, still shared by all its channels.
+// Each group's name cut once, still shared by all its channels. A name is known by its text's
+// address: every original text lives until its last channel is passed, so none is mistaken
+// for another.
 void CutGroupNames(ChannelList& channels, std::size_t maxBytes) {
   std::unordered_map<const std::string*, SharedText> cut;
   for (DuneloChannel& channel : channels) {

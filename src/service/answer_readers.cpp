@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "answer_readers.h"
-#include "service_endpoints.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +8,7 @@
 
 #include "json_reader.h"
 #include "request_text.h"
+#include "service_endpoints.h"
 
 namespace answers {
 namespace {
