@@ -243,10 +243,7 @@ TEST_F(ChannelCapTest, AListBeyondTheCapKeepsItsFirst100000ChannelsAndSaysSo) {
   for (const emulator::RecordedRequest& r : service->Requests())
     if (r.function == "channel_list") answerBytes = r.answerBytes;
   EXPECT_LT(answerBytes, 16u * 1024u * 1024u);
-  bool said = false;
-  for (const hostkit::Event& e : host->Events())
-    said = said || e.text.find("holds more than 100000 entries") != std::string::npos;
-  EXPECT_TRUE(said);
+  EXPECT_FALSE(LogLines("holds more than 100000 entries").empty());
 }
 
 // --- stream URLs ---------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 namespace {
 using emulator::Answer;
 using testsupport::AddonTest;
+using testsupport::GuideEntry;
 using testsupport::kToday;
 
 constexpr int64_t kDay = 86400;
@@ -23,15 +24,6 @@ class GuideTest : public AddonTest {
     AddonTest::SetUp();
     ASSERT_EQ(ADDON_STATUS_OK, Start());
     service->ClearRequests();
-  }
-  // Serves `days` by day code; unknown days get an empty list.
-  void ServeDays(std::map<std::string, std::string> days) {
-    service->SetHandler("epg", [days](const emulator::RecordedRequest& r) {
-      Answer answer;
-      const auto day = days.find(r.params.find("day")->second);
-      answer.body = day == days.end() ? R"({"epg":[]})" : R"({"epg":[)" + day->second + "]}";
-      return answer;
-    });
   }
   std::vector<std::string> AskedDays() {
     std::vector<std::string> days;
@@ -50,7 +42,7 @@ const char* const kAbc = R"({"progname":"A","ut_start":1000,"ut_end":2000},
                             {"progname":"C","ut_start":3000,"ut_end":4000})";
 
 TEST_F(GuideTest, RunsAreChosenByStrictComparisonsWithTheWindow) {
-  ServeDays({{"010170", kAbc}});
+  ServeGuideDays({{"010170", kAbc}});
   const std::tuple<time_t, time_t, std::vector<std::string>> cases[] = {
       {1000, 5000, {"B", "C"}}, {999, 3000, {"A", "B"}}, {2000, 3000, {}}, {0, 3500, {"A", "B"}}};
   for (const auto& [start, end, titles] : cases)
@@ -82,27 +74,22 @@ TEST_F(GuideTest, DayCodesAreUtcDatesWhateverTheLocalZone) {
   tzset();
 }
 
-std::string Entry(const std::string& title, int64_t start, int64_t end) {
-  return R"({"progname":")" + title + R"(","ut_start":)" + std::to_string(start) + R"(,"ut_end":)" +
-         std::to_string(end) + "}";
-}
-
 TEST_F(GuideTest, AsksEveryDateTheWindowTouchesAndStopsAtTheFirstEmptyDate) {
-  ServeDays({{"150313", Entry("d1", kToday + 60, kToday + 3660)},
-             {"160313", Entry("d2", kToday + kDay, kToday + kDay + 3600)},
-             {"180313", Entry("d4", kToday + 3 * kDay, kToday + 3 * kDay + 3600)}});
+  ServeGuideDays({{"150313", GuideEntry("d1", kToday + 60, kToday + 3660)},
+                  {"160313", GuideEntry("d2", kToday + kDay, kToday + kDay + 3600)},
+                  {"180313", GuideEntry("d4", kToday + 3 * kDay, kToday + 3 * kDay + 3600)}});
   EXPECT_EQ((std::vector<std::string>{"d1", "d2"}), Titles(Guide(100, kToday, kToday + 4 * kDay)));
   EXPECT_EQ((std::vector<std::string>{"150313", "160313", "170313"}), AskedDays());
 }
 
 TEST_F(GuideTest, TheDateThatHoldsTheEndIsAskedToo) {
   constexpr int64_t k10 = 36000;  // 10:00
-  ServeDays(
-      {{"150313", Entry("15th", kMidnight + k10 + 60, kMidnight + k10 + 3600)},
-       {"160313", Entry("16th", kMidnight + kDay, kMidnight + kDay + 3600)},
+  ServeGuideDays(
+      {{"150313", GuideEntry("15th", kMidnight + k10 + 60, kMidnight + k10 + 3600)},
+       {"160313", GuideEntry("16th", kMidnight + kDay, kMidnight + kDay + 3600)},
        {"170313",
-        Entry("17th 08:00", kMidnight + 2 * kDay + 28800, kMidnight + 2 * kDay + 32400) + "," +
-            Entry("17th 09:30", kMidnight + 2 * kDay + 34200, kMidnight + 2 * kDay + 37800)}});
+        GuideEntry("17th 08:00", kMidnight + 2 * kDay + 28800, kMidnight + 2 * kDay + 32400) + "," +
+            GuideEntry("17th 09:30", kMidnight + 2 * kDay + 34200, kMidnight + 2 * kDay + 37800)}});
   // From 10:00 on the 15th to 10:00 on the 17th: the 17th's first ten hours are in the window.
   EXPECT_EQ((std::vector<std::string>{"15th", "16th", "17th 08:00"}),
             Titles(Guide(100, kMidnight + k10, kMidnight + 2 * kDay + k10)));
@@ -121,17 +108,17 @@ TEST_F(GuideTest, TheDateThatHoldsTheEndIsAskedToo) {
 }
 
 TEST_F(GuideTest, EmptyOrReversedRunsDoNotEndTheLoop) {
-  ServeDays({{"150313", R"({"progname":"long","ut_start":1363305600,"ut_end":1363500000})"},
-             {"160313", R"({"progname":"next","ut_start":1363395600,"ut_end":1363399200})"}});
+  ServeGuideDays({{"150313", R"({"progname":"long","ut_start":1363305600,"ut_end":1363500000})"},
+                  {"160313", R"({"progname":"next","ut_start":1363395600,"ut_end":1363399200})"}});
   // Inside one long programme the first date's run is reversed; the next date still counts.
   EXPECT_EQ((std::vector<std::string>{"next"}), Titles(Guide(5, kToday, kToday + kDay + 1)));
   EXPECT_EQ(2u, service->Requests().size());
 }
 
 TEST_F(GuideTest, BroadcastIdsCountAcrossDatesFromTheChannelId) {
-  ServeDays({{"150313", R"({"progname":"a","ut_start":1363352400,"ut_end":1363356000},
+  ServeGuideDays({{"150313", R"({"progname":"a","ut_start":1363352400,"ut_end":1363356000},
                            {"progname":"b","ut_start":1363356000,"ut_end":1363392000})"},
-             {"160313", R"({"progname":"b","ut_start":1363356000,"ut_end":1363392000},
+                  {"160313", R"({"progname":"b","ut_start":1363356000,"ut_end":1363392000},
                            {"progname":"c","ut_start":1363392000,"ut_end":1363395600},
                            {"progname":"d","ut_start":1363395600,"ut_end":1363399200})"}});
   const auto guide = Guide(100, kToday, kToday + kDay + 7200);
@@ -149,13 +136,14 @@ TEST_F(GuideTest, BroadcastIdsCountAcrossDatesFromTheChannelId) {
 }
 
 TEST_F(GuideTest, AProgrammeListedUnderTwoDatesIsHandedOverOnce) {
-  const std::string night = Entry("night", kMidnight + kDay - 3600, kMidnight + kDay + 3600);
-  ServeDays(
-      {{"150313", Entry("a", kToday + 60, kToday + 3600) + "," + night + "," + night},
-       {"160313", night + "," + Entry("night", kMidnight + kDay - 3600, kMidnight + kDay) + "," +
-                      Entry("other title", kMidnight + kDay - 3600, kMidnight + kDay + 3600) + "," +
-                      night + "," + Entry("b", kMidnight + kDay + 3600, kToday + kDay)},
-       {"170313", night + "," + Entry("c", kToday + kDay, kToday + kDay + 60)}});
+  const std::string night = GuideEntry("night", kMidnight + kDay - 3600, kMidnight + kDay + 3600);
+  ServeGuideDays(
+      {{"150313", GuideEntry("a", kToday + 60, kToday + 3600) + "," + night + "," + night},
+       {"160313", night + "," + GuideEntry("night", kMidnight + kDay - 3600, kMidnight + kDay) +
+                      "," +
+                      GuideEntry("other title", kMidnight + kDay - 3600, kMidnight + kDay + 3600) +
+                      "," + night + "," + GuideEntry("b", kMidnight + kDay + 3600, kToday + kDay)},
+       {"170313", night + "," + GuideEntry("c", kToday + kDay, kToday + kDay + 60)}});
   // Within one date a repeat stays, as the service listed it; a later date's copy of the same
   // title, start and end goes, but one that differs in any of them stays.
   EXPECT_EQ((std::vector<std::string>{"a", "night", "night", "night", "other title", "b", "c"}),
@@ -208,17 +196,11 @@ TEST_F(GuideTest, AWindowOfLongTitlesKeepsItsFirstEntriesWithinItsBytes) {
   EXPECT_EQ(emulator::DayCode(stop), asked.back());
   EXPECT_EQ(emulator::DayNumber(stop) - emulator::DayNumber(kMidnight) + 1,
             static_cast<int64_t>(asked.size()));
-  int lines = 0;
-  for (const hostkit::Event& e : host->Events()) {
-    if (e.kind == hostkit::Event::Kind::Log &&
-        e.text.find("guide window holds more than 32 MiB") != std::string::npos)
-      ++lines;
-  }
-  EXPECT_EQ(1, lines);
+  EXPECT_EQ(1u, LogLines("guide window holds more than 32 MiB").size());
 }
 
 TEST_F(GuideTest, EntriesConvertLenientlyAndEveryOtherFieldStaysZero) {
-  ServeDays({{"311269", R"({"ut_start":1000.7,"ut_end":2000},
+  ServeGuideDays({{"311269", R"({"ut_start":1000.7,"ut_end":2000},
                            {"progname":42,"ut_start":-1000.7,"ut_end":true},
                            {"progname":"no times"},
                            {"progname":["bad"],"ut_start":1,"ut_end":2},

@@ -4,16 +4,18 @@
 #include <ctime>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "emulator/guide.h"
 #include "support/addon_test.h"
 
 namespace {
 using emulator::Fault;
 using testsupport::AddonTest;
+using testsupport::GuideEntry;
 using testsupport::JsonAnswer;
 
 std::string Group(const std::string& nameJson, const std::vector<int>& ids) {
@@ -168,27 +170,19 @@ TEST_P(GuideCapTest, KeepsTheFirstEntriesAndSaysSo) {
   constexpr time_t kDay = 86400;
   constexpr time_t kLength = 4;
   const GuideCapCase& c = GetParam();
-  auto days = std::make_shared<std::map<std::string, std::string>>();
+  std::map<std::string, std::string> days;
   std::vector<time_t> starts;
   for (std::size_t d = 0; d < c.programmes.size(); ++d) {
-    std::string day;
-    for (int i = 0; i < c.programmes[d]; ++i) {
-      const time_t start = kMidnight + static_cast<time_t>(d) * kDay + 1 + i * kLength;
-      starts.push_back(start);
-      day += std::string(i ? "," : "") + R"({"progname":"p)" + std::to_string(starts.size()) +
-             R"(","ut_start":)" + std::to_string(start) + R"(,"ut_end":)" +
-             std::to_string(start + kLength) + "}";
-    }
-    char code[8];
     const time_t date = kMidnight + static_cast<time_t>(d) * kDay;
-    std::tm calendar{};
-    std::strftime(code, sizeof code, "%d%m%y", gmtime_r(&date, &calendar));
-    (*days)[code] = R"({"epg":[)" + day + "]}";
+    std::string& day = days[emulator::DayCode(date)];
+    for (int i = 0; i < c.programmes[d]; ++i) {
+      const time_t start = date + 1 + i * kLength;
+      starts.push_back(start);
+      day += std::string(i ? "," : "") +
+             GuideEntry("p" + std::to_string(starts.size()), start, start + kLength);
+    }
   }
-  service->SetHandler("epg", [days](const emulator::RecordedRequest& r) {
-    const auto day = days->find(r.params.find("day")->second);
-    return JsonAnswer(day == days->end() ? R"({"epg":[]})" : day->second);
-  });
+  ServeGuideDays(std::move(days));
   host->ClearEvents();
   const hostkit::Collector guide =
       Guide(101, kMidnight, kMidnight + static_cast<time_t>(c.programmes.size()) * kDay + 1);
@@ -197,12 +191,8 @@ TEST_P(GuideCapTest, KeepsTheFirstEntriesAndSaysSo) {
   for (const hostkit::EpgRecord& entry : guide.epg) kept.push_back(entry.tag.startTime);
   starts.resize(c.kept);
   EXPECT_TRUE(kept == starts) << kept.size() << " kept, not the first " << c.kept;
-  std::vector<std::string> cuts;
-  for (const hostkit::Event& event : host->Events())
-    if (event.kind == hostkit::Event::Kind::Log &&
-        event.text.find("entries; the rest are left out") != std::string::npos)
-      cuts.push_back(event.text);
-  EXPECT_EQ(c.cut ? std::vector<std::string>{c.cut} : std::vector<std::string>{}, cuts);
+  EXPECT_EQ(c.cut ? std::vector<std::string>{c.cut} : std::vector<std::string>{},
+            LogLines("entries; the rest are left out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

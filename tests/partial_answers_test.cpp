@@ -17,12 +17,7 @@ class PartialAnswersTest : public AddonTest {
     AddonTest::SetUp();
     ASSERT_EQ(ADDON_STATUS_OK, Start());
   }
-  bool Logged(const std::string& words) const {
-    for (const hostkit::Event& event : host->Events())
-      if (event.kind == hostkit::Event::Kind::Log && event.text.find(words) != std::string::npos)
-        return true;
-    return false;
-  }
+  bool Logged(const std::string& words) const { return !LogLines(words).empty(); }
 };
 
 TEST_F(PartialAnswersTest, AnAnswerCutShortGivesNoStreamUrlThoughWhatCameParses) {

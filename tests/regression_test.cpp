@@ -194,12 +194,7 @@ void PrintTo(const OversizedCase& c, std::ostream* out) { *out << c.name; }
 
 class OversizedAnswerTest : public AddonTest, public testing::WithParamInterface<OversizedCase> {
  protected:
-  bool LoggedTooLarge() const {
-    for (const hostkit::Event& e : host->Events())
-      if (e.kind == hostkit::Event::Kind::Log && e.text.find("too large") != std::string::npos)
-        return true;
-    return false;
-  }
+  bool LoggedTooLarge() const { return !LogLines("too large").empty(); }
 };
 
 // A stream URL is visible in what the host gets: a kept answer over the bound would show as a

@@ -18,6 +18,8 @@ std::string LongTitle(int64_t day, int index, std::size_t bytes) {
   return title;
 }
 
+// Titles and times only: the service's own answer (EpgBody) describes each long programme with
+// its title again, which would double the answer past a day's 4 MiB.
 std::string Body(const std::vector<Programme>& programmes) {
   std::size_t bytes = 16;
   for (const Programme& p : programmes) bytes += p.title.size() + 64;

@@ -349,22 +349,6 @@ TEST(KodiPackageTest, ZipIsNamedForTheKodiItIsFor) {
 #endif
 }
 
-// What Kodi's add-on checker refuses in a repository: a file marked executable (the library is
-// opened by Kodi, never run) and an icon with transparency (Kodi rounds icons itself).
-TEST(KodiPackageTest, ZipHasNoExecutableFileAndASolidIcon) {
-#ifndef PACKAGE_KODI_ZIP
-  GTEST_SKIP() << "the Kodi add-on is not built";
-#else
-  const fs::path zip = PACKAGE_KODI_ZIP;
-  if (!fs::is_regular_file(zip)) GTEST_SKIP() << "the Kodi zip is not built";
-  ExpectNoExecutableFile(zip);
-  TemporaryDirectory unpacked;
-  Shell("unzip -q " + Quoted(zip.string()) + " pvr.dunelo/icon.png -d " +
-        Quoted(unpacked.Path().string()));
-  ExpectSolidPng(unpacked.Path() / "pvr.dunelo/icon.png");
-#endif
-}
-
 #ifdef PACKAGE_KODI_ZIP
 // The Kodi zip, unpacked once for the tests that look into it.
 class KodiZipTest : public ::testing::Test {
@@ -394,6 +378,13 @@ TEST_F(KodiZipTest, HoldsExactlyTheAddonFolderWithItsLicenceAndChangelog) {
     expected.insert(kAddon + "/" + file);
   EXPECT_EQ(expected, ZipEntries(PACKAGE_KODI_ZIP));
   ExpectTheLicence(Folder() / "LICENSE.txt");
+}
+
+// What Kodi's add-on checker refuses in a repository: a file marked executable (the library is
+// opened by Kodi, never run) and an icon with transparency (Kodi rounds icons itself).
+TEST_F(KodiZipTest, HasNoExecutableFileAndASolidIcon) {
+  ExpectNoExecutableFile(PACKAGE_KODI_ZIP);
+  ExpectSolidPng(Folder() / "icon.png");
 }
 
 // Kodi shows <news> in the add-on's information: the changelog's newest entry, as XML escapes it.

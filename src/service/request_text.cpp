@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "request_text.h"
 
-#include <new>
-
 #include <curl/curl.h>
 
 #include <memory>
+#include <new>
 
 namespace {
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }

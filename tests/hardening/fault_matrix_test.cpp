@@ -152,17 +152,6 @@ std::vector<Timed> CallAllAtOnce(const PVRClient& table) {
   return results;
 }
 
-// The host's log lines of `level` that hold `words`.
-std::vector<std::string> LogLines(const hostkit::RecordingHost& host, int level,
-                                  const std::string& words) {
-  std::vector<std::string> lines;
-  for (const hostkit::Event& event : host.Events())
-    if (event.kind == hostkit::Event::Kind::Log && event.level == level &&
-        event.text.find(words) != std::string::npos)
-      lines.push_back(event.text);
-  return lines;
-}
-
 // The calls that fail: amounts 0, every data call an error (the stream URL null), nothing handed
 // over.
 int ExpectedCode(const std::string& entryPoint) {
@@ -224,9 +213,9 @@ TEST_P(FaultMatrixTest, EntryPointsGiveUpInTimeWithAnErrorLogTheCauseAndWorkAgai
     for (int i = 0; i < 3; ++i) CallAllAtOnce(Table());
   }
   // One line per kind of request, naming the cause, and no other error line.
-  const auto causeLines = LogLines(*host, ADDON::LOG_ERROR, failure.cause);
+  const auto causeLines = LogLines(ADDON::LOG_ERROR, failure.cause);
   EXPECT_EQ(std::size(kDataFunctions), causeLines.size()) << testing::PrintToString(causeLines);
-  EXPECT_EQ(causeLines, LogLines(*host, ADDON::LOG_ERROR, "")) << "only the cause is logged";
+  EXPECT_EQ(causeLines, LogLines(ADDON::LOG_ERROR, "")) << "only the cause is logged";
   for (const char* what : {"channel list", "stream URL", "guide"}) {
     bool named = false;
     for (const std::string& line : causeLines)
@@ -248,10 +237,10 @@ TEST_P(FaultMatrixTest, EntryPointsGiveUpInTimeWithAnErrorLogTheCauseAndWorkAgai
       EXPECT_TRUE(hardening::IsStreamUrlOf(outcome.text, kChannel)) << outcome.text;
     }
   }
-  EXPECT_TRUE(LogLines(*host, ADDON::LOG_ERROR, "").empty());
+  EXPECT_TRUE(LogLines(ADDON::LOG_ERROR, "").empty());
   // Each request leaves its debug line: function, status, size and time.
-  EXPECT_FALSE(LogLines(*host, ADDON::LOG_DEBUG, "channel_list: HTTP 200, ").empty());
-  EXPECT_FALSE(LogLines(*host, ADDON::LOG_DEBUG, "epg: HTTP 200, ").empty());
+  EXPECT_FALSE(LogLines(ADDON::LOG_DEBUG, "channel_list: HTTP 200, ").empty());
+  EXPECT_FALSE(LogLines(ADDON::LOG_DEBUG, "epg: HTTP 200, ").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FaultMatrixTest, ::testing::ValuesIn(kCases),
@@ -308,7 +297,7 @@ TEST_P(StartFailureTest, RefusesToStartNotifiesOnceAndLogsTheCause) {
   EXPECT_EQ((std::vector<std::pair<int, std::string>>{
                 {ADDON::QUEUE_ERROR, "Login to Dunelo.TV failed."}}),
             host->Notifications());
-  const auto errors = LogLines(*host, ADDON::LOG_ERROR, "");
+  const auto errors = LogLines(ADDON::LOG_ERROR, "");
   ASSERT_EQ(1u, errors.size()) << testing::PrintToString(errors);
   EXPECT_NE(std::string::npos, errors[0].find(c.cause)) << errors[0];
 }

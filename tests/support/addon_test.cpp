@@ -78,6 +78,30 @@ std::string AddonTest::StreamUrl(unsigned int channelId) {
   return url ? url : "(null)";
 }
 
+namespace {
+constexpr int kAnyLevel = -1;
+}  // namespace
+
+std::vector<std::string> AddonTest::LogLines(const std::string& words) const {
+  return LogLines(kAnyLevel, words);
+}
+
+std::vector<std::string> AddonTest::LogLines(int level, const std::string& words) const {
+  std::vector<std::string> lines;
+  for (const hostkit::Event& event : host->Events())
+    if (event.kind == hostkit::Event::Kind::Log && (level == kAnyLevel || event.level == level) &&
+        event.text.find(words) != std::string::npos)
+      lines.push_back(event.text);
+  return lines;
+}
+
+void AddonTest::ServeGuideDays(std::map<std::string, std::string> days) {
+  service->SetHandler("epg", [days = std::move(days)](const emulator::RecordedRequest& r) {
+    const auto day = days.find(r.params.find("day")->second);
+    return JsonAnswer(day == days.end() ? R"({"epg":[]})" : R"({"epg":[)" + day->second + "]}");
+  });
+}
+
 PVR_CHANNEL ChannelRecord(unsigned int id) {
   PVR_CHANNEL channel;
   std::memset(&channel, 0, sizeof channel);
@@ -96,6 +120,11 @@ emulator::Answer JsonAnswer(std::string body) {
   emulator::Answer answer;
   answer.body = std::move(body);
   return answer;
+}
+
+std::string GuideEntry(const std::string& title, int64_t start, int64_t end) {
+  return R"({"progname":")" + title + R"(","ut_start":)" + std::to_string(start) + R"(,"ut_end":)" +
+         std::to_string(end) + "}";
 }
 
 }  // namespace testsupport

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "emulator/service_emulator.h"
 #include "hostkit/hostkit.h"
@@ -40,6 +42,13 @@ class AddonTest : public ::testing::Test {
   // The stream URL the add-on returns, or "(null)".
   std::string StreamUrl(unsigned int channelId);
 
+  // The host's log lines that hold `words`, in order: of any level, or of `level` only.
+  std::vector<std::string> LogLines(const std::string& words) const;
+  std::vector<std::string> LogLines(int level, const std::string& words) const;
+  // Has the emulator serve the guide entries of `days` (JSON objects, comma-separated) by day
+  // code; a day not there gets an empty list.
+  void ServeGuideDays(std::map<std::string, std::string> days);
+
   std::unique_ptr<emulator::ServiceEmulator> service;
   std::unique_ptr<hostkit::RecordingHost> host;
   bool started = false;
@@ -50,5 +59,8 @@ PVR_CHANNEL_GROUP GroupRecord(const std::string& name);
 
 // A 200 answer with this JSON body, for the emulator's handlers.
 emulator::Answer JsonAnswer(std::string body);
+
+// One guide entry of an "epg" answer.
+std::string GuideEntry(const std::string& title, int64_t start, int64_t end);
 
 }  // namespace testsupport
