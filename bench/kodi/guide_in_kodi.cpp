@@ -8,6 +8,7 @@
 #include "emulator/lineup.h"
 #include "emulator/service_emulator.h"
 #include "epg_arrivals.h"
+#include "kodi_guide/guide_completion.h"
 #include "kodi_harness/kodi_session.h"
 #include "kodi_harness/pvr_rpc.h"
 
@@ -46,28 +47,40 @@ kodi_harness::KodiSessionOptions KodiOptions(const GuidePlan& plan,
   return options;
 }
 
-std::vector<int> KodiChannelIds(kodi_harness::KodiSession& kodi) {
-  std::vector<int> ids;
+// A channel as Kodi and as the service number it.
+struct ChannelIds {
+  int kodi = -1;
+  int service = -1;
+};
+
+std::vector<ChannelIds> KodiChannels(kodi_harness::KodiSession& kodi) {
+  std::vector<ChannelIds> ids;
   for (const char* group : {"alltv", "allradio"}) {
     for (const kodi_harness::KodiChannel& c : kodi_harness::GetChannels(kodi, group)) {
-      ids.push_back(c.channelId);
+      ids.push_back({c.channelId, c.uniqueId});
     }
   }
   return ids;
 }
 
-// The channel's broadcasts when they reach into `lastDate`, the window's last date: Kodi takes
-// a channel's guide from the add-on in one piece, so then all of it is there. 0 otherwise.
-std::size_t StoredBroadcasts(kodi_harness::KodiSession& kodi, int channelId,
-                             const std::string& lastDate) {
+// Why the channel's guide is not complete yet; empty once it is. Judged first by the dates
+// the add-on asked, which costs Kodi nothing, then by what Kodi holds: Kodi takes a channel's
+// guide from the add-on in one piece.
+std::vector<std::string> MissingGuide(kodi_harness::KodiSession& kodi, const ChannelIds& channel,
+                                      const kodi_test::GuideWindowRange& range,
+                                      const std::vector<emulator::RecordedRequest>& requests,
+                                      std::size_t* broadcasts) {
+  const std::vector<std::string> days = kodi_test::DaysAsked(requests, channel.service);
+  std::vector<std::string> missing = kodi_test::AskedDateDifferences(range, days);
+  if (!missing.empty()) return missing;
   try {
     const std::vector<kodi_harness::KodiBroadcast> shown =
-        kodi_harness::GetBroadcasts(kodi, channelId);
-    const bool reaches =
-        std::any_of(shown.begin(), shown.end(), [&](const auto& b) { return b.end > lastDate; });
-    return reaches ? shown.size() : 0;
-  } catch (const kodi_harness::JsonRpcError&) {
-    return 0;  // the channel's guide is not there yet
+        kodi_harness::GetBroadcasts(kodi, channel.kodi);
+    missing = kodi_test::GuideCompletionDifferences(channel.service, range, days, shown);
+    if (missing.empty()) *broadcasts += shown.size();
+    return missing;
+  } catch (const kodi_harness::JsonRpcError& e) {
+    return {std::string("Kodi cannot say yet: ") + e.what()};
   }
 }
 
@@ -114,21 +127,31 @@ GuideResult MeasureGuideInKodi(const GuidePlan& plan) {
   }
   result.lineupSeconds = SecondsBetween(t0, Clock::now());
 
-  // Every channel asked in turn, those done dropped, until none is left.
-  const std::string lastDate =
-      kodi_harness::UtcText((enabledAt + plan.futureDays * kDay) / kDay * kDay);
-  std::vector<int> waiting = KodiChannelIds(kodi);
+  // Every channel asked in turn, those done dropped, until none is left. Kodi's window starts
+  // at its "now" less the past days, some time between the enabling and the channel's
+  // requests, which came before the requests are read.
+  std::vector<ChannelIds> waiting = KodiChannels(kodi);
   while (!waiting.empty()) {
+    const std::vector<emulator::RecordedRequest> requests = service.Requests();
+    const kodi_test::GuideWindowRange window{enabledAt - 1 - plan.pastDays * kDay,
+                                             UnixNow() + 1 - plan.pastDays * kDay,
+                                             (plan.pastDays + plan.futureDays) * kDay};
     if (Clock::now() >= deadline) {
-      return fail(std::to_string(waiting.size()) + " channels without their guide in time");
+      std::size_t ignored = 0;
+      std::string why;
+      for (const std::string& line :
+           MissingGuide(kodi, waiting.front(), window, requests, &ignored))
+        why += "\n    " + line;
+      return fail(std::to_string(waiting.size()) + " channels without their guide in time; " +
+                  "channel " + std::to_string(waiting.front().service) + ":" + why);
     }
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                 [&](int id) {
-                                   const std::size_t stored = StoredBroadcasts(kodi, id, lastDate);
-                                   result.broadcasts += stored;
-                                   return stored > 0;
-                                 }),
-                  waiting.end());
+    waiting.erase(
+        std::remove_if(
+            waiting.begin(), waiting.end(),
+            [&](const ChannelIds& channel) {
+              return MissingGuide(kodi, channel, window, requests, &result.broadcasts).empty();
+            }),
+        waiting.end());
     if (!waiting.empty()) std::this_thread::sleep_for(20ms);
   }
   const auto done = Clock::now();

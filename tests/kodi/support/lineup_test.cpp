@@ -3,10 +3,10 @@
 
 #include <chrono>
 #include <iostream>
-#include <set>
 
 #include "emulator/stream_url.h"
-#include "guide_checks.h"
+#include "kodi_guide/guide_checks.h"
+#include "kodi_guide/guide_completion.h"
 #include "kodi_harness/pvr_rpc.h"
 #include "lineup_checks.h"
 
@@ -72,28 +72,27 @@ void KodiLineupTest::CheckGuides() {
   for (const int id : SampleChannels(service->GetLineup())) {
     SCOPED_TRACE("guide of channel " + std::to_string(id));
     const int kodiId = kodiIds.at(id);
-    // Kodi takes "now" for the window between the enabling and the guide's arrival.
+    // Kodi stores a channel's guide in one piece, for a window whose "now" it takes between
+    // the enabling and the guide's arrival.
     ASSERT_TRUE(kodi->WaitUntil([&] { return !kodi_harness::GetBroadcasts(*kodi, kodiId).empty(); },
                                 60s, 100ms))
         << "no broadcasts within 60 s";
-    const int64_t seenAt = Now();
-    const GuideExpectation expectation =
-        ExpectGuide(id, enabledAt - 1 - past, seenAt + 1 - past, past + future);
-    ASSERT_GT(expectation.required.size(), 10u);
-    const std::vector<std::string> differences = WaitForGuide(*kodi, kodiId, expectation, 5s);
+    const GuideWindowRange range{enabledAt - 1 - past, Now() + 1 - past, past + future};
+    const size_t required = ExpectGuide(id, range).required.size();
+    ASSERT_GT(required, 10u);
+    const std::vector<std::string> differences = WaitForGuide(
+        *kodi, kodiId,
+        [&](const std::vector<kodi_harness::KodiBroadcast>& shown) {
+          return GuideCompletionDifferences(id, range, DaysAsked(service->Requests(), id), shown);
+        },
+        5s);
     EXPECT_TRUE(differences.empty())
-        << "the broadcasts differ from the emulator's guide for the window (" << differences.size()
-        << ", " << expectation.required.size() << " programmes required):\n"
+        << "the dates asked or the broadcasts differ from the emulator's guide for the window ("
+        << differences.size() << ", " << required << " programmes required):\n"
         << Summary(differences);
-    std::set<std::string> days;
-    const auto requests = RequestsFor(*service, "epg", id);
-    for (const emulator::RecordedRequest& r : requests) {
-      days.insert(r.params.find("day") != r.params.end() ? r.params.find("day")->second : "?");
-    }
-    EXPECT_EQ(days.size(), requests.size()) << "a date's guide was asked for more than once";
     std::string asked;
-    for (const std::string& day : days) asked += " " + day;
-    std::cerr << "[kodi] channel " << id << ": " << expectation.required.size()
+    for (const std::string& day : DaysAsked(service->Requests(), id)) asked += " " + day;
+    std::cerr << "[kodi] channel " << id << ": " << required
               << " programmes required, epg dates asked:" << asked << "\n";
   }
   std::cerr << "[kodi] guides checked after " << MillisecondsSince(t0) << " ms more\n";

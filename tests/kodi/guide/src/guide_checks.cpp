@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "guide_checks.h"
+#include "kodi_guide/guide_checks.h"
 
 #include <map>
 #include <set>
@@ -49,13 +49,12 @@ std::vector<std::string> GuideDifferences(const std::vector<kodi_harness::KodiBr
 }
 
 std::vector<std::string> WaitForGuide(kodi_harness::KodiSession& kodi, int kodiChannelId,
-                                      const GuideExpectation& expected,
-                                      std::chrono::milliseconds timeout) {
+                                      const GuideJudge& judge, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     std::vector<std::string> differences;
     try {
-      differences = GuideDifferences(kodi_harness::GetBroadcasts(kodi, kodiChannelId), expected);
+      differences = judge(kodi_harness::GetBroadcasts(kodi, kodiChannelId));
     } catch (const kodi_harness::JsonRpcError& e) {
       differences = {std::string("Kodi could not say: ") + e.what()};
     }

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "expected_guide.h"
+#include "kodi_guide/expected_guide.h"
 
 #include <map>
 
 namespace kodi_test {
 
-GuideExpectation ExpectGuide(int channelId, int64_t earliestFrom, int64_t latestFrom,
-                             int64_t span) {
+GuideExpectation ExpectGuide(int channelId, const GuideWindowRange& range) {
+  const int64_t earliestEnd = range.earliestFrom + range.span;
+  const int64_t latestEnd = range.latestFrom + range.span;
   // By start time: the programme running at midnight is listed under both dates.
   std::map<int64_t, emulator::Programme> programmes;
-  for (int64_t day = emulator::DayNumber(earliestFrom);
-       day <= emulator::DayNumber(latestFrom + span); ++day) {
+  for (int64_t day = emulator::DayNumber(range.earliestFrom); day <= emulator::DayNumber(latestEnd);
+       ++day) {
     for (const emulator::Programme& p :
          emulator::GuideForDate(channelId, day * emulator::kSecondsPerDay)) {
       programmes.emplace(p.start, p);
@@ -18,10 +19,10 @@ GuideExpectation ExpectGuide(int channelId, int64_t earliestFrom, int64_t latest
   }
   GuideExpectation expected;
   for (const auto& [start, p] : programmes) {
-    if (p.end > earliestFrom && p.start < latestFrom + span) {
+    if (p.end > range.earliestFrom && p.start < latestEnd) {
       expected.allowed.push_back(p);
     }
-    if (p.start >= latestFrom && p.end <= earliestFrom + span) {
+    if (p.start >= range.latestFrom && p.end <= earliestEnd) {
       expected.required.push_back(p);
     }
   }

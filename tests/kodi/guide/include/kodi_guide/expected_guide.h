@@ -13,12 +13,19 @@
 
 namespace kodi_test {
 
+// Kodi's guide window as a test knows it: it starts somewhere in [earliestFrom, latestFrom]
+// and lasts `span` seconds.
+struct GuideWindowRange {
+  int64_t earliestFrom = 0;
+  int64_t latestFrom = 0;
+  int64_t span = 0;
+};
+
 struct GuideExpectation {
   std::vector<emulator::Programme> required;
   std::vector<emulator::Programme> allowed;  // the required ones included
 };
 
-// Windows [from, from + span] with `from` somewhere in [earliestFrom, latestFrom].
-GuideExpectation ExpectGuide(int channelId, int64_t earliestFrom, int64_t latestFrom, int64_t span);
+GuideExpectation ExpectGuide(int channelId, const GuideWindowRange& range);
 
 }  // namespace kodi_test

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "expected_guide.h"
+#include "kodi_guide/expected_guide.h"
 #include "kodi_harness/kodi_session.h"
 #include "kodi_harness/pvr_rpc.h"
 
@@ -17,9 +18,13 @@ namespace kodi_test {
 std::vector<std::string> GuideDifferences(const std::vector<kodi_harness::KodiBroadcast>& shown,
                                           const GuideExpectation& expected);
 
-// Polls the channel's broadcasts until they match or `timeout` passes; the last differences.
+// What is wrong with a channel's broadcasts, one line each; empty when nothing is.
+using GuideJudge =
+    std::function<std::vector<std::string>(const std::vector<kodi_harness::KodiBroadcast>&)>;
+
+// Polls the channel's broadcasts until `judge` finds nothing wrong or `timeout` passes; the
+// last differences.
 std::vector<std::string> WaitForGuide(kodi_harness::KodiSession& kodi, int kodiChannelId,
-                                      const GuideExpectation& expected,
-                                      std::chrono::milliseconds timeout);
+                                      const GuideJudge& judge, std::chrono::milliseconds timeout);
 
 }  // namespace kodi_test
