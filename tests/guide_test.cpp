@@ -199,6 +199,31 @@ TEST_F(GuideTest, AWindowOfLongTitlesKeepsItsFirstEntriesWithinItsBytes) {
   EXPECT_EQ(1u, LogLines("guide window holds more than 32 MiB").size());
 }
 
+// The budget counts what each entry keeps, its record as well as its title: 98,999 programmes of
+// 320-byte titles are under 32 MiB on their titles, over it with their records.
+TEST_F(GuideTest, AWindowOfManyShortTitlesIsCutByWhatItsEntriesKeep) {
+  constexpr std::size_t kBudget = 32 * 1024 * 1024;
+  constexpr int kDays = 10;
+  // Days of 9,900 programmes: about 3.6 MB an answer, within a day's 4 MiB and 20,000 entries.
+  const emulator::LongTitleDays days{9900, 320};
+  service->SetHandler("epg", emulator::LongTitleEpg(days));
+  host->ClearEvents();
+  const auto guide = Guide(7, kMidnight, kMidnight + kDays * kDay);
+  std::vector<std::string> window;
+  for (int64_t day = 0; day < kDays; ++day) {
+    for (emulator::Programme& p : emulator::LongTitleGuide(days, kMidnight + day * kDay))
+      if (p.start > kMidnight) window.push_back(std::move(p.title));
+  }
+  ASSERT_LT(window.size() * days.titleBytes, kBudget);
+  ASSERT_LT(guide.epg.size(), window.size());
+  std::size_t differ = 0;
+  for (size_t i = 0; i < guide.epg.size(); ++i) differ += window[i] != guide.epg[i].title;
+  EXPECT_EQ(0u, differ) << "the window's first entries, in order";
+  // Cut at the budget, not before: a record takes less than 64 bytes besides its title.
+  EXPECT_GT(guide.epg.size() * (days.titleBytes + 64), kBudget);
+  EXPECT_EQ(1u, LogLines("guide window holds more than 32 MiB").size());
+}
+
 TEST_F(GuideTest, EntriesConvertLenientlyAndEveryOtherFieldStaysZero) {
   ServeGuideDays({{"311269", R"({"ut_start":1000.7,"ut_end":2000},
                            {"progname":42,"ut_start":-1000.7,"ut_end":true},

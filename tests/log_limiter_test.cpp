@@ -2,6 +2,9 @@
 // The log's flood guard: each kind of message once a minute, the next one counting the rest.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "log_limiter.h"
 #include "service_log.h"
 #include "text_cut.h"
@@ -29,6 +32,56 @@ TEST(ServiceLogTest, OutsideTextsLoseSecretsAndControlBytes) {
   EXPECT_EQ("a?b?c", log.Sanitise("a\nb\x1b"
                                   "c"));
   EXPECT_EQ(300u, log.Sanitise(std::string(1000, 'x')).size());
+}
+
+struct SanitiseCase {
+  const char* what;
+  std::vector<std::string> accountSecrets;  // in the order the client adds them
+  std::vector<std::string> sessionSecrets;  // the cookie jar's values
+  std::string text;
+  std::string logged;
+};
+
+// A secret shows in no part: not the rest of one that holds another, not its head before the
+// cut. Control bytes become '?'.
+TEST(ServiceLogTest, SecretsAreHiddenWholeAndControlBytesReplaced) {
+  // 297 bytes, so that a secret after them straddles the 300-byte cut.
+  const std::string head(297, 'x');
+  const SanitiseCase cases[] = {
+      {"the password inside the session id",
+       {"Tulip9"},
+       {"Tulip9Marmot"},
+       "sid=Tulip9Marmot pass=Tulip9",
+       "sid=*** pass=***"},
+      {"the session id inside the password",
+       {"Tulip9Marmot"},
+       {"Marmot"},
+       "pass=Tulip9Marmot sid=Marmot",
+       "pass=*** sid=***"},
+      {"the password inside its percent-encoded form",
+       {"50%", "50%25"},
+       {},
+       "pass=50%25 or 50%",
+       "pass=*** or ***"},
+      {"a password across the cut",
+       {"Tulip9Marmot"},
+       {},
+       head + "Tulip9Marmot and more",
+       head + "***"},
+      {"a session id across the cut",
+       {},
+       {"Tulip9Marmot"},
+       head + "Tulip9Marmot and more",
+       head + "***"},
+      {"a DEL", {}, {}, "no\x7Fguide", "no?guide"},
+      {"a DEL after UTF-8", {}, {}, "Sp\xC3\xA4t\x7F", "Sp\xC3\xA4t?"},
+  };
+  for (const SanitiseCase& c : cases) {
+    ServiceLog log(nullptr);
+    for (const std::string& secret : c.accountSecrets) log.AddSecret(secret);
+    log.SetSessionSecrets(c.sessionSecrets);
+    EXPECT_EQ(c.logged, log.Sanitise(c.text)) << c.what;
+  }
 }
 
 TEST(TextCutTest, CutsEndOnACharacterBoundary) {

@@ -187,3 +187,29 @@ TEST_F(SecretTest, EchoedRequestsStayHiddenHoweverManyLoginsCameBefore) {
                                                                    {"standard error", err},
                                                                    {"host events", events}}));
 }
+
+// After a lost session and a new login, an error text that echoes the session id the login
+// replaced, and the new one, is logged with both hidden.
+TEST_F(SecretTest, AnEchoOfTheSessionIdALoginReplacedStaysHidden) {
+  service->AddAccount(kLogin, kPassword);
+  host->SetSetting("login", kLogin);
+  host->SetSetting("password", kPassword);
+  ASSERT_EQ(ADDON_STATUS_OK, Start());
+  ASSERT_NE("", Url(101));
+  const std::string firstCookie = service->Requests().back().cookieHeader;
+  ASSERT_NE("", firstCookie);
+  service->SetHandler("get_url", [firstCookie](const emulator::RecordedRequest& request) {
+    if (request.cookieHeader == firstCookie)
+      return testsupport::JsonAnswer(R"({"error":{"code":11,"message":"session lost"}})");
+    return testsupport::JsonAnswer(R"({"error":{"code":13,"message":"session )" + firstCookie +
+                                   " replaced by " + request.cookieHeader + R"("}})");
+  });
+  EXPECT_EQ("", Url(102));
+
+  EXPECT_EQ(2u, service->CountRequests("login"));
+  EXPECT_EQ(1u, LogLines("session DTVSID=*** replaced by DTVSID=***").size());
+  const std::vector<Secret> ids = hardening::SessionIds(service->Requests());
+  EXPECT_EQ(2u, ids.size()) << "the first session's id and the new login's";
+  EXPECT_EQ(std::vector<std::string>(),
+            hardening::Leaks(ids, {{"host events", EventsText(host->Events())}}));
+}
