@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package of the Kodi add-on, kodi-pvr-dunelo, for the Debian release this
 # runs on (12 or 13), from a copy of the checkout's files in BUILD_DIR/deb/; checks it with
-# lintian and puts it into BUILD_DIR/dist/. With --kodi-zip also the zip of the add-on for
-# this release's Kodi, from the package's own build: the same library.
+# lintian (scripts/lint-deb.sh) and puts it into BUILD_DIR/dist/. With --kodi-zip also the zip
+# of the add-on for this release's Kodi, from the package's own build: the same library.
 # Usage: scripts/build-deb.sh [--kodi-zip] BUILD_DIR
 set -euo pipefail
 
@@ -71,7 +71,7 @@ committed=$(git -c safe.directory='*' -C "$top" log -1 --format=%ct 2>/dev/null 
 (cd "$tree" && dpkg-buildpackage -us -uc -b -Jauto)
 
 changes="$work/${source}_${package_version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
-lintian --fail-on error,warning "$changes"
+"$top/scripts/lint-deb.sh" "$changes"
 
 mkdir -p "$build/dist"
 rm -f "$build/dist/${source}_"*"~deb${release}_"*.deb

@@ -505,28 +505,41 @@ TEST(InstallTest, LaysOutTheLibraryAndTheDataAsXbmcLooksForThem) {
   }
 }
 
-// Kodi looks for a system add-on's library in its own library folder (on Debian
-// lib/<multiarch>/kodi/addons) and for the rest in share/kodi/addons.
+// Kodi looks for a system add-on's library in its own library folder, beside kodi.bin, and for
+// the rest in share/kodi/addons; on Debian, with a multiarch lib folder, the library goes into
+// lib/<multiarch>/kodi/addons. Fixed here as Kodi's Debian packages lay Kodi out, rather than
+// read from the build's own install folders, which are what is under test.
 TEST(InstallTest, LaysOutTheKodiAddonWhereKodiLooksForIt) {
 #ifndef PACKAGE_KODI_LIBRARY_DIR
   GTEST_SKIP() << "the Kodi add-on is not built";
 #else
+  const std::string multiarch = PACKAGE_MULTIARCH;
+  const std::string kodiLibraryDir = "lib/" + (multiarch.empty() ? "" : multiarch + "/") + "kodi";
+  const fs::path libraryDir = fs::path(kodiLibraryDir) / "addons" / kAddon;
+  const fs::path dataDir = fs::path("share/kodi/addons") / kAddon;
+  // The Kodi on this machine, where there is one, is where that layout has it.
+  if (fs::exists("/usr/bin/kodi")) {
+    EXPECT_TRUE(fs::is_regular_file("/usr/" + kodiLibraryDir + "/kodi.bin")) << kodiLibraryDir;
+  }
+  EXPECT_EQ(libraryDir.string(), PACKAGE_KODI_LIBRARY_DIR) << "the build's library folder";
+  EXPECT_EQ(dataDir.string(), PACKAGE_KODI_DATA_DIR) << "the build's data folder";
+
   TemporaryDirectory prefix;
   Shell("'" + std::string(PACKAGE_CMAKE) + "' --install '" + PACKAGE_BINARY_DIR + "' --prefix '" +
         prefix.Path().string() + "'");
-  const fs::path library = prefix.Path() / PACKAGE_KODI_LIBRARY_DIR / PACKAGE_KODI_LIBRARY_NAME;
+  const fs::path library = prefix.Path() / libraryDir / PACKAGE_KODI_LIBRARY_NAME;
   EXPECT_TRUE(fs::is_regular_file(library)) << library;
   EXPECT_FALSE(Executable(library)) << library;
   for (const std::string file : {"addon.xml", "icon.png", "changelog.txt", "resources/settings.xml",
                                  "resources/language/resource.language.en_gb/strings.po"}) {
-    EXPECT_TRUE(fs::is_regular_file(prefix.Path() / PACKAGE_KODI_DATA_DIR / file)) << file;
+    EXPECT_TRUE(fs::is_regular_file(prefix.Path() / dataDir / file)) << file;
   }
   // The Debian package is made from this tree and has its licence in debian/copyright alone,
   // as Debian's policy asks (lintian: extra-license-file).
   for (const std::string file : {"LICENSE.txt", "addon.xml.in"})
-    EXPECT_FALSE(fs::exists(prefix.Path() / PACKAGE_KODI_DATA_DIR / file)) << file;
+    EXPECT_FALSE(fs::exists(prefix.Path() / dataDir / file)) << file;
   EXPECT_EQ(PACKAGE_KODI_LIBRARY_NAME,
-            XPath(prefix.Path() / PACKAGE_KODI_DATA_DIR / "addon.xml",
+            XPath(prefix.Path() / dataDir / "addon.xml",
                   "string(/addon/extension[@point='kodi.pvrclient']/@library_linux)"));
 #endif
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +33,11 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::string kPackage = "kodi-pvr-dunelo";
+// The .deb to test, as make test-packages names it; "" when none is named.
+std::string PackageFile() {
+  const char* deb = std::getenv("DUNELO_PACKAGE_DEB");
+  return deb == nullptr ? "" : deb;
+}
 // Written before the install and removed after the purge: while it exists, the package may be
 // on the system because of this test.
 const std::string kMarker = PACKAGE_TEST_MARKER;
@@ -125,8 +131,8 @@ class PurgeGuard {
 class PackageInstallTest : public KodiLineupTest {
  protected:
   void SetUp() override {
-    const char* deb = std::getenv("DUNELO_PACKAGE_DEB");
-    if (deb == nullptr || *deb == '\0') {
+    const std::string deb = PackageFile();
+    if (deb.empty()) {
       GTEST_SKIP() << "DUNELO_PACKAGE_DEB names no .deb to install (make test-packages does)";
     }
     installation_ = kodi_harness::FindKodiInstallation();
@@ -259,6 +265,54 @@ TEST_F(PackageInstallTest, KodiFindsTheSystemAddonShowsItsLineupAndGuideAndPurge
   std::string leftText;
   for (const std::string& path : left) leftText += "\n  " + path;
   EXPECT_TRUE(left.empty()) << "left behind after the purge:" << leftText;
+}
+
+// A version string the kit's kodi/versions.h defines, e.g. ADDON_INSTANCE_VERSION_PVR; "" when
+// it defines none.
+std::string KitVersion(const std::string& header, const std::string& name) {
+  std::smatch match;
+  const std::regex define("(^|\n)#define " + name + "[ \t]+\"([^\"]*)\"");
+  return std::regex_search(header, match, define) ? match[2].str() : "";
+}
+
+// The package asks for the APIs of the Kodi whose kit built it (dh-sequence-kodiaddon's
+// ${kodi:...API}): from the oldest version that Kodi still takes, the kit's _MIN, up to before
+// the next minor version, the one a Kodi with a changed API has (Kodi 21's PVR API is 8.3 to
+// Kodi 20's 8.2). Nothing else of Kodi's APIs.
+TEST(PackageDependsTest, AsksForTheApiVersionsOfKodisKit) {
+  const std::string deb = PackageFile();
+  if (deb.empty()) GTEST_SKIP() << "DUNELO_PACKAGE_DEB names no .deb (make test-packages does)";
+  const std::string header = kodi_harness::ReadFile(PACKAGE_KODI_VERSIONS_H);
+  ASSERT_FALSE(header.empty()) << "no Kodi kit's " << PACKAGE_KODI_VERSIONS_H;
+  const testkit::ProcessResult field = RunCommand({"dpkg-deb", "--field", deb, "Depends"});
+  ASSERT_EQ(field.status, 0) << Output(field);
+  std::set<std::string> asked;
+  std::istringstream clauses(field.out);
+  for (std::string clause; std::getline(clauses, clause, ',');) {
+    clause = std::regex_replace(clause, std::regex("^\\s+|\\s+$"), "");
+    if (clause.rfind("kodi-api-", 0) == 0) asked.insert(clause);
+  }
+
+  struct Api {
+    const char* package;
+    const char* define;
+  };
+  std::set<std::string> expected;
+  for (const Api& api : {Api{"kodi-api-main", "ADDON_GLOBAL_VERSION_MAIN"},
+                         Api{"kodi-api-general", "ADDON_GLOBAL_VERSION_GENERAL"},
+                         Api{"kodi-api-pvr", "ADDON_INSTANCE_VERSION_PVR"}}) {
+    const std::string version = KitVersion(header, api.define);
+    const std::string oldest = KitVersion(header, std::string(api.define) + "_MIN");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(version, parts, std::regex("([0-9]+)[.]([0-9]+)([.].*)?")))
+        << api.define << " in " << PACKAGE_KODI_VERSIONS_H << ": \"" << version << "\"";
+    ASSERT_FALSE(oldest.empty()) << api.define << "_MIN in " << PACKAGE_KODI_VERSIONS_H;
+    const std::string next =
+        parts[1].str() + "." + std::to_string(std::stoi(parts[2].str()) + 1) + ".0";
+    expected.insert(std::string(api.package) + " (>= " + oldest + ")");
+    expected.insert(std::string(api.package) + " (<< " + next + ")");
+  }
+  EXPECT_EQ(asked, expected) << deb << " Depends: " << field.out;
 }
 
 }  // namespace
