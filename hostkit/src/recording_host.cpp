@@ -83,9 +83,25 @@ void RecordingHost::SetLocalizedString(int code, const std::string& text) {
   slot = std::make_unique<const std::string>(text);
 }
 
+void RecordingHost::SetLogObserver(std::function<void(int, const std::string&)> observer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  logObserver_ = std::move(observer);
+}
+
 void RecordingHost::Record(Event event) {
   std::lock_guard<std::mutex> lock(mutex_);
   events_.push_back(std::move(event));
+}
+
+// The observer runs outside the lock: while it holds the add-on, the test still reads events.
+void RecordingHost::Log(int level, std::string text) {
+  std::function<void(int, const std::string&)> observer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back({Event::Kind::Log, level, text, false});
+    observer = logObserver_;
+  }
+  if (observer) observer(level, text);
 }
 
 bool RecordingHost::Register(Event::Kind kind) {

@@ -21,7 +21,7 @@ struct RecordingHostCallbacks {
   }
 
   static void Log(void* host, int level, const char* message) {
-    Of(host).Record({Event::Kind::Log, level, Text(message), false});
+    Of(host).Log(level, Text(message));
   }
 
   static bool GetSetting(void* host, const char* name, void* value) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,9 @@ class RecordingHost {
   std::vector<std::pair<int, std::string>> Notifications() const;  // (level, text)
   void ClearEvents();
   void SetLocalizedString(int code, const std::string& text);
+  // Called on the add-on's thread for each log line once it is recorded, before the host's log
+  // callback returns: it may block there to hold the add-on inside the callback.
+  void SetLogObserver(std::function<void(int level, const std::string& text)> observer);
 
   // Transfers whose handle named no live Collector.
   int StrayTransfers() const { return strayTransfers_.load(); }
@@ -47,6 +51,7 @@ class RecordingHost {
   friend struct RecordingHostCallbacks;
 
   void Record(Event event);
+  void Log(int level, std::string text);
   bool Register(Event::Kind kind);
   bool ReadSetting(const char* name, void* value);
   const char* LocalizedString(int code);
@@ -67,6 +72,7 @@ class RecordingHost {
   std::string clientPath_;
   PVR_PROPERTIES properties_{};
   std::atomic<int> strayTransfers_{0};
+  std::function<void(int, const std::string&)> logObserver_;
 };
 
 }  // namespace hostkit
