@@ -42,8 +42,8 @@ struct SanitiseCase {
   std::string logged;
 };
 
-// A secret shows in no part: not the rest of one that holds another, not its head before the
-// cut. Control bytes become '?'.
+// A secret shows in no part: not the rest of one that holds another or overlaps it, not its
+// head before the cut. Control bytes become '?'.
 TEST(ServiceLogTest, SecretsAreHiddenWholeAndControlBytesReplaced) {
   // 297 bytes, so that a secret after them straddles the 300-byte cut.
   const std::string head(297, 'x');
@@ -58,6 +58,11 @@ TEST(ServiceLogTest, SecretsAreHiddenWholeAndControlBytesReplaced) {
        {"Marmot"},
        "pass=Tulip9Marmot sid=Marmot",
        "pass=*** sid=***"},
+      {"a password and a session id that overlap",
+       {"Tulip9Mar"},
+       {"9Marmot"},
+       "id=Tulip9Marmot, again Tulip9Mar",
+       "id=***, again ***"},
       {"the password inside its percent-encoded form",
        {"50%", "50%25"},
        {},

@@ -60,25 +60,30 @@ void ServiceLog::SetSessionSecrets(const std::vector<std::string>& current) {
 }
 
 std::string ServiceLog::Sanitise(std::string_view outsideText) const {
-  std::string clean(outsideText);
+  // Every byte any secret covers is hidden, each stretch of them as one mark: secrets inside
+  // one another or overlapping leave no part of either shown.
+  std::vector<bool> secret(outsideText.size(), false);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<const std::string*> secrets;
-    for (const auto* list : {&m_accountSecrets, &m_sessionSecrets, &m_retiredSecrets})
-      for (const std::string& secret : *list) secrets.push_back(&secret);
-    // The longest first: a secret inside another must not leave the rest of that one shown.
-    std::stable_sort(
-        secrets.begin(), secrets.end(),
-        [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
-    for (const std::string* secret : secrets) {
-      for (std::size_t at = clean.find(*secret); at != std::string::npos;
-           at = clean.find(*secret, at + 3))
-        clean.replace(at, secret->size(), kHidden);
+    for (const auto* list : {&m_accountSecrets, &m_sessionSecrets, &m_retiredSecrets}) {
+      for (const std::string& hidden : *list) {
+        if (hidden.empty()) continue;
+        for (std::size_t at = outsideText.find(hidden); at != std::string_view::npos;
+             at = outsideText.find(hidden, at + 1)) {
+          std::fill_n(secret.begin() + static_cast<std::ptrdiff_t>(at), hidden.size(), true);
+        }
+      }
     }
   }
-  for (char& c : clean) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
+  std::string clean;
+  clean.reserve(outsideText.size());
+  for (std::size_t i = 0; i < outsideText.size(); ++i) {
+    if (secret[i]) {
+      if (i == 0 || !secret[i - 1]) clean += kHidden;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(outsideText[i]);
+    clean += byte < 0x20 || byte == 0x7F ? '?' : outsideText[i];
   }
   clean.resize(Utf8CutLength(clean, kOutsideTextBytes));
   return clean;
