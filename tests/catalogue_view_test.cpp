@@ -44,6 +44,26 @@ TEST(CatalogueViewTest, EachChannelOnceAndEachGroupOncePerKindOfItsChannels) {
   EXPECT_TRUE(kodi_view::Members(catalogue, "None", false).empty());
 }
 
+TEST(CatalogueViewTest, GroupMembersAreNumberedFromOneInTheGroupsOrderEachKindApart) {
+  // Sport: TV 9, radio 7, TV 9 again, TV 3, radio 5 | Films: TV 2
+  const ChannelCatalogue catalogue({Channel(9, false, "Sport"), Channel(7, true, "Sport"),
+                                    Channel(9, false, "Sport"), Channel(3, false, "Sport"),
+                                    Channel(5, true, "Sport"), Channel(2, false, "Films")});
+  using Numbered = std::vector<std::pair<int, unsigned int>>;  // id, number in the group
+  const std::tuple<const char*, bool, Numbered> cases[] = {{"Sport", false, {{9, 1}, {3, 2}}},
+                                                           {"Sport", true, {{7, 1}, {5, 2}}},
+                                                           {"Films", false, {{2, 1}}},
+                                                           {"Films", true, {}},
+                                                           {"None", false, {}}};
+  for (const auto& [group, radio, expected] : cases) {
+    Numbered numbered;
+    for (const kodi_view::NumberedMember& member :
+         kodi_view::NumberedMembers(catalogue, group, radio))
+      numbered.emplace_back(catalogue.channels[member.position].id, member.number);
+    EXPECT_EQ(expected, numbered) << group << (radio ? " radio" : " TV");
+  }
+}
+
 TEST(CatalogueViewTest, ChannelNumbersAreTheServiceIdsAndNoneBelowOne) {
   const std::pair<int, unsigned int> cases[] = {{101, 101u}, {1, 1u},  {INT_MAX, 2147483647u},
                                                 {0, 0u},     {-5, 0u}, {INT_MIN, 0u}};

@@ -44,6 +44,15 @@ std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::s
   return OfKind(catalogue, &found->second, radio);
 }
 
+std::vector<NumberedMember> NumberedMembers(const ChannelCatalogue& catalogue,
+                                            const std::string& group, bool radio) {
+  std::vector<NumberedMember> numbered;
+  unsigned int number = 0;
+  for (const std::size_t position : Members(catalogue, group, radio))
+    numbered.push_back({position, ++number});
+  return numbered;
+}
+
 unsigned int ChannelNumber(const DuneloChannel& channel) {
   return channel.id > 0 ? static_cast<unsigned int>(channel.id) : 0;
 }

@@ -23,6 +23,16 @@ std::vector<std::string> Groups(const ChannelCatalogue& catalogue, bool radio);
 std::vector<std::size_t> Members(const ChannelCatalogue& catalogue, const std::string& group,
                                  bool radio);
 
+// A group's members as Kodi is given them: each one's position in the catalogue and its channel
+// number within the group, 1, 2, 3 ... in the order of Members(). Kodi 20 and 21 keep none of
+// these numbers: they number a group's channels themselves, or by ChannelNumber().
+struct NumberedMember {
+  std::size_t position;
+  unsigned int number;
+};
+std::vector<NumberedMember> NumberedMembers(const ChannelCatalogue& catalogue,
+                                            const std::string& group, bool radio);
+
 // The channel's number, as the service numbers it and XBMC 12 gives it in every guide entry:
 // its id. Kodi shows it with "Use channel numbers from backend". An id below 1 has no number (0),
 // which Kodi takes as "none" and numbers itself.

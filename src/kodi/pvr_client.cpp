@@ -158,12 +158,13 @@ PVR_ERROR DuneloPvrClient::GetChannelGroupMembers(
     const auto catalogue = Catalogue();
     if (!catalogue) return PVR_ERROR_SERVER_ERROR;
     const std::string name = group.GetGroupName();
-    unsigned int order = 0;
-    for (const std::size_t position : kodi_view::Members(*catalogue, name, group.GetIsRadio())) {
+    for (const kodi_view::NumberedMember& numbered :
+         kodi_view::NumberedMembers(*catalogue, name, group.GetIsRadio())) {
       kodi::addon::PVRChannelGroupMember member;
       member.SetGroupName(name);
-      member.SetChannelUniqueId(static_cast<unsigned int>(catalogue->channels[position].id));
-      member.SetChannelNumber(++order);
+      member.SetChannelUniqueId(
+          static_cast<unsigned int>(catalogue->channels[numbered.position].id));
+      member.SetChannelNumber(numbered.number);
       results.Add(member);
     }
     return PVR_ERROR_NO_ERROR;

@@ -63,6 +63,16 @@ class KodiWaitsTest : public KodiLineupTest {
         60s, 20ms));
     return Since(asked);
   }
+  // A stop cancels the login in flight, which then ends unanswered and, as nobody waits for it
+  // any more, says nothing else: up to then the add-on had asked the service for nothing else.
+  void ExpectLoginCancelledQuietly(const std::string& when) {
+    const std::string log = kodi->ReadKodiLog();
+    EXPECT_FALSE(AddonLines(log, kAddonId, "debug", {": login: no answer"}).empty())
+        << when << ", the login in flight did not end";
+    const std::vector<std::string> errors = AddonLines(log, kAddonId, "error");
+    EXPECT_TRUE(errors.empty()) << when << ", the add-on logged an error (" << errors.size()
+                                << "), the first: " << (errors.empty() ? "" : errors.front());
+  }
   void Figure(const std::string& what, ms took, ms baseline, const std::string& baselineName) {
     RecordProperty(what + "_ms", static_cast<int>(took.count()));
     std::cerr << "[kodi] " << what << ": " << took.count() << " ms (" << baselineName << ": "
@@ -98,6 +108,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
       << "playing a channel while the service is down said nothing of the add-on's";
   // The login is still in flight when Kodi quits.
   const ms quitDuringLogin = Quit();
+  ExpectLoginCancelledQuietly("quit while the login stalls");
 
   // Disabled while the login stalls. Kodi 20 and 21 themselves crash or hang when the add-on
   // is switched or Kodi quits while the PVR manager is still starting, so each step waits for
@@ -107,6 +118,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   WaitForLogins(loginsAsked + 1);
   ExpectLineupWithin(30s, "a start while logins stall");
   const ms stalledDisable = Disable();
+  ExpectLoginCancelledQuietly("disabled while the login stalls");
   kodi->Stop();
 
   // Kodi on its own, the add-on disabled: its quit.

@@ -54,6 +54,22 @@ std::vector<std::string> LinesWith(const std::string& log,
   return lines;
 }
 
+std::vector<std::string> AddonLines(const std::string& log, const std::string& addonId,
+                                    const std::string& level,
+                                    const std::vector<std::string>& fragments) {
+  const std::string marker = "AddOnLog: " + addonId + ": ";
+  std::vector<std::string> lines;
+  for (const std::string& line : LinesWith(log, fragments)) {
+    const size_t at = line.find(marker);
+    // The level stands before the component: "... error <general>: AddOnLog: ...".
+    if (at != std::string::npos &&
+        (level.empty() || line.rfind(" " + level + " <", at) != std::string::npos)) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
 std::vector<int> ConnectionStates(const std::string& log, const std::string& addonId) {
   const std::set<std::string> clients = ClientNumbers(log, addonId);
   const std::string kodi20 = "' on client '" + addonId + "' changed from '";

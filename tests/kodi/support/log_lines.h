@@ -12,6 +12,13 @@ namespace kodi_test {
 std::vector<std::string> LinesWith(const std::string& log,
                                    const std::vector<std::string>& fragments);
 
+// The lines the add-on wrote ("<time> T:<thread> <level> <component>: AddOnLog: ID: <text>", 20
+// and 21) that hold every one of `fragments`; of `level` ("debug", "info", "warning", "error")
+// only, unless it is empty.
+std::vector<std::string> AddonLines(const std::string& log, const std::string& addonId,
+                                    const std::string& level,
+                                    const std::vector<std::string>& fragments = {});
+
 // The connection states Kodi logged for the add-on, in order: "State for connection '...' on
 // client 'ID' changed from 'A' to 'B'" (20), "Connection state for client N changed from A to B"
 // (21).
