@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -175,6 +177,32 @@ TEST_F(ShortBoundsClientTest, AStallIsLoggedWithTheStallBound) {
   EXPECT_EQ((std::vector<std::string>{
                 "The service stopped answering the channel list: nothing arrived for 1 s"}),
             errors.Lines());
+}
+
+// The owner cancels before it lets the client go: what it still calls fails at once, asks the
+// service nothing, tells nothing, and leaves the open connection to the logout.
+TEST_F(ShortBoundsClientTest, AfterCancelEveryCallFailsAtOnceWithoutARequest) {
+  constexpr std::time_t kDay = 1363348800;  // 15 March 2013, 12:00 UTC
+  {
+    DuneloTV client("demo", "demo", options);
+    ASSERT_EQ(LoginResult::Outcome::LoggedIn, client.TryLogin().outcome);
+    client.Cancel();
+    const auto start = Clock::now();
+    CallFailure failure = CallFailure::None;
+    EXPECT_EQ("", client.GetUrl(101, &failure));
+    EXPECT_EQ(CallFailure::Cancelled, failure);
+    EXPECT_TRUE(client.GetChannelList()->empty());
+    EXPECT_TRUE(client.GetEpg(101, static_cast<std::int32_t>(kDay)).empty());
+    EXPECT_TRUE(client.GetEpg(101, kDay, kDay + 3600).failed);
+    EXPECT_EQ(LoginResult::Outcome::Cancelled, client.TryLogin().outcome);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(1u, service.Requests().size()) << service.Requests().back().target;
+  }
+  EXPECT_EQ(std::vector<std::string>(), errors.Lines());
+  const auto requests = service.Requests();
+  ASSERT_EQ(2u, requests.size());
+  EXPECT_EQ("logout", requests[1].function);
+  EXPECT_EQ(1u, service.Connections()) << "the logout went on the login's connection";
 }
 
 TEST_F(ShortBoundsClientTest, ALoginAnsweredWithAServerErrorIsUnansweredWhateverItsBody) {
