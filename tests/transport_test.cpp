@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(KernelView::Refused, KernelView::TooShort),
         ::testing::Values(
-            // Five lines 500 ms apart, the head over 2 s: more than the stall bound in all.
+            // Four header lines and the blank line 500 ms apart: the head takes twice the bound.
             SlowCase{"HeaderLinesApart", Fault::HeaderLinesApart,
                      [](emulator::ServiceEmulator& s) {
                        s.SetTrickleInterval(std::chrono::milliseconds(500));
