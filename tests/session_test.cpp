@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/addon_test.h"
@@ -127,6 +128,30 @@ TEST_F(SessionTest, SessionCookieNeverFollowsARedirectToAnotherHost) {
   EXPECT_TRUE(requests[0].hasCookieHeader);
   EXPECT_EQ("elsewhere.example", requests[1].host);
   EXPECT_FALSE(requests[1].hasCookieHeader);
+}
+
+// Nor to one whose name holds the service's: the host must be the service's, not look like it.
+TEST_F(SessionTest, SessionCookieNeverFollowsARedirectToAHostNamedLikeTheService) {
+  StartAndForgetLogin();
+  const std::pair<const char*, const char*> targets[] = {
+      // The redirect's target and the Host header it arrives with.
+      {"http://api.dunelo.tv.example/landing", "api.dunelo.tv.example"},
+      {"http://api.dunelo.tv.example:8080/landing", "api.dunelo.tv.example:8080"},
+      {"http://cdn.api.dunelo.tv/landing", "cdn.api.dunelo.tv"},
+      {"http://myapi.dunelo.tv/landing", "myapi.dunelo.tv"},
+  };
+  for (const auto& [target, host] : targets) {
+    SCOPED_TRACE(target);
+    service->ClearRequests();
+    service->SetRedirectTarget(target);
+    service->InjectFault(Fault::Redirect, 1, "get_url");
+    EXPECT_EQ("(null)", StreamUrl(101));
+    const auto requests = service->Requests();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_TRUE(requests[0].hasCookieHeader);
+    EXPECT_EQ(host, requests[1].host);
+    EXPECT_FALSE(requests[1].hasCookieHeader) << requests[1].cookieHeader;
+  }
 }
 
 TEST_F(SessionTest, RedirectLoopsEndAfterTenRedirects) {

@@ -26,6 +26,7 @@ const std::pair<const char*, Fault> kNames[] = {
     {"redirect-other-port", Fault::RedirectOtherPort},
     {"redirect-https", Fault::RedirectHttps},
     {"redirect-host-case", Fault::RedirectHostCase},
+    {"header-lines-apart", Fault::HeaderLinesApart},
 };
 
 }  // namespace

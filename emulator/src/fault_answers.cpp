@@ -96,6 +96,9 @@ size_t WriteRaw(Fault fault, const FaultContext& context) {
       return WriteHeaderFlood(connection);
     case Fault::TrailerFlood:
       return WriteTrailerFlood(context.normalAnswer(), connection);
+    case Fault::HeaderLinesApart:
+      return WriteHeaderLinesApart(context.normalAnswer(), context.settings.trickleInterval,
+                                   connection, *context.stop);
     default:
       return WriteSpread(context.normalAnswer(), context.arrival + context.settings.firstByteDelay,
                          context.arrival + context.settings.trickleDuration, connection,
@@ -147,6 +150,7 @@ size_t WriteFault(Fault fault, const FaultContext& context, httplib::Response& r
     case Fault::HeaderFlood:
     case Fault::TrailerFlood:
     case Fault::SpreadTrickle:
+    case Fault::HeaderLinesApart:
       return WriteRaw(fault, context);
     case Fault::OversizedChunked:
       return WriteChunked(Plain(200, PaddedBody(kOversizedBytes), "application/json"), context.stop,

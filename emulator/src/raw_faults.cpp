@@ -86,6 +86,25 @@ size_t WriteTrailerFlood(const Answer& answer, RawConnection& connection) {
   return answer.body.size();
 }
 
+size_t WriteHeaderLinesApart(const Answer& answer, std::chrono::milliseconds interval,
+                             RawConnection& connection, const StopSignal& stop) {
+  const std::string head =
+      Head(answer, "Content-Length: " + std::to_string(answer.body.size()) + "\r\n");
+  // Up to the last line's end; the blank line that ends the head goes with the body.
+  std::string_view lines(head.data(), head.size() - 2);
+  for (bool first = true; !lines.empty(); first = false) {
+    const size_t end = lines.find("\r\n") + 2;
+    if ((!first && !stop.SleepFor(interval)) || !connection.Send(lines.substr(0, end))) {
+      return 0;
+    }
+    lines.remove_prefix(end);
+  }
+  if (!stop.SleepFor(interval) || !connection.Send("\r\n" + answer.body)) {
+    return 0;
+  }
+  return answer.body.size();
+}
+
 size_t WriteSpread(const Answer& answer, std::chrono::steady_clock::time_point firstByte,
                    std::chrono::steady_clock::time_point lastByte, RawConnection& connection,
                    const StopSignal& stop) {

@@ -19,6 +19,11 @@ std::size_t WriteHeaderFlood(RawConnection& connection);
 // `answer` chunked, then trailer lines until the client gives up.
 std::size_t WriteTrailerFlood(const Answer& answer, RawConnection& connection);
 
+// `answer` with a Content-Length, a header line at a time, `interval` apart; the blank line
+// and the body come together one more interval later.
+std::size_t WriteHeaderLinesApart(const Answer& answer, std::chrono::milliseconds interval,
+                                  RawConnection& connection, const StopSignal& stop);
+
 // `answer` with a Content-Length, its first byte at `firstByte`, its last at
 // `lastByte` and the rest evenly between.
 std::size_t WriteSpread(const Answer& answer, std::chrono::steady_clock::time_point firstByte,

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 // A handle keeps a few connections (a redirect's other host, a proxy); one it no longer closes
@@ -48,7 +49,11 @@ ConnectionActivity::Clock::time_point ConnectionActivity::LastArrival(
   for (const curl_socket_t socket : m_sockets) {
     tcp_info info{};
     socklen_t size = sizeof info;
-    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) continue;
+    // A kernel whose record ends before the last arrival tells nothing of it: its zeros would
+    // read as data just now.
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        size < offsetof(tcp_info, tcpi_last_data_recv) + sizeof info.tcpi_last_data_recv)
+      continue;
     known = std::max(known, now - std::chrono::milliseconds(info.tcpi_last_data_recv));
   }
 #endif

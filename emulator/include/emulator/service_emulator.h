@@ -64,6 +64,10 @@ enum class Fault {
   RedirectOtherPort,  // 302 to the request's URL with port RedirectPort (default 8080)
   RedirectHttps,      // 302 to the request's URL with scheme https
   RedirectHostCase,   // 302 to the request's URL with the host's letters recased ("API.Dunelo.TV")
+  // Written on the connection itself, closed after it: the valid answer with a Content-Length,
+  // its status line and each header line whole and TrickleInterval apart, then after one more
+  // the blank line and the body at once.
+  HeaderLinesApart,
 };
 
 // Stand-in for the Dunelo.TV JSON API on a loopback port. Reach it either as a
