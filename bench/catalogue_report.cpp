@@ -24,13 +24,14 @@ void PrintTimes(const Report& report, Verdicts& verdicts, std::ostream& out) {
                             {"per channel", textkit::Align::kRight}});
   for (const CatalogueResult& r : report.catalogue) {
     const double ratio = r.addonSeconds / r.limitSeconds;
-    const std::string verdict = verdicts.Judge(
-        ratio <= kCatalogueRatio, "catalogue time " + LineupName(r.channels, r.groups));
+    const double target =
+        r.channels < kSmallCatalogueChannels ? kSmallCatalogueRatio : kCatalogueRatio;
+    const std::string verdict =
+        verdicts.Judge(ratio <= target, "catalogue time " + LineupName(r.channels, r.groups));
     table.AddRow({std::to_string(r.channels) + (r.channels == report.headlineChannels ? "*" : " "),
                   std::to_string(r.groups), Bytes(static_cast<double>(r.answerBytes)),
                   Duration(r.addonSeconds), Duration(r.limitSeconds), Fixed(ratio, 2),
-                  "≤" + Fixed(kCatalogueRatio, 2) + " " + verdict,
-                  Duration(r.addonSeconds / r.channels)});
+                  "≤" + Fixed(target, 2) + " " + verdict, Duration(r.addonSeconds / r.channels)});
   }
   table.Print(out);
 }

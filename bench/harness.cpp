@@ -37,7 +37,8 @@ struct Plan {
 
 Plan FullPlan() {
   using std::chrono::microseconds;
-  return {{{500, 10, 15, false}, {5000, 100, 15, true}, {50000, 1000, 5, false}},
+  // A small list's median needs more repeats to settle; they cost little.
+  return {{{500, 10, 40, false}, {5000, 100, 15, true}, {50000, 1000, 5, false}},
           5000,
           5,
           microseconds(10000),

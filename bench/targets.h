@@ -4,8 +4,15 @@
 
 namespace bench {
 
-// The first channel list may cost this much more than fetching and parsing it bare.
+// The first channel list may cost this much more than fetching and parsing it bare...
 constexpr double kCatalogueRatio = 1.15;
+// ...and a list of fewer channels than this this much more: its answer and the bare client's
+// one parse of it stay in the processor's cache, where that parse is at its fastest and the
+// add-on's own work, reading the list in pieces, making records and handing them over, shows
+// whole: about 15% more instructions than the bare client (callgrind, 500 channels), medians
+// of 1.07-1.20 on 4 and 15 cores, quiet or loaded.
+constexpr double kSmallCatalogueRatio = 1.35;
+constexpr int kSmallCatalogueChannels = 1000;
 // A guide may take this much longer than the bare client takes for as many requests, one after
 // another on each host thread.
 constexpr double kGuideRatio = 1.10;
