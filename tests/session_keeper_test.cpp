@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Kodi front-end's session keeper against the emulator: it logs in off the caller's
 // thread, tells nothing before the host is ready, logs a cause once however often it retries,
-// and goes away at once whatever the service does.
+// takes an account saved in the settings in every state, and goes away at once whatever the
+// service does.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "emulator/service_emulator.h"
+#include "saved_account.h"
 #include "session_keeper.h"
 
 namespace {
@@ -140,6 +142,79 @@ TEST_F(SessionKeeperTest, AnUnreachableServiceIsRetriedAndItsCauseLoggedOnce) {
   ASSERT_TRUE(WaitFor([&] { return recorder.LinesWith("login: no answer") >= 10; }));
   EXPECT_EQ(std::vector<State>{State::Unreachable}, recorder.States());
   EXPECT_EQ(1u, recorder.LinesWith("Cannot reach the service"));
+}
+
+// Whatever the state, an account saved in the settings logs in at once, its outcome is told,
+// and the line-up announced; an account saved again unchanged costs nothing.
+TEST_F(SessionKeeperTest, AnAccountSavedInTheSettingsIsTakenInEveryState) {
+  struct Case {
+    const char* name;
+    std::string password;  // the one the keeper starts with
+    bool serviceUp;
+    State before;
+  };
+  for (const Case& c : {Case{"no login", "", true, State::MissingSetting},
+                        Case{"refused", "wrong", true, State::Refused},
+                        Case{"unreachable", "wrong", false, State::Unreachable},
+                        Case{"logged in", "demo", true, State::Connected}}) {
+    SCOPED_TRACE(c.name);
+    emulator::ServiceEmulator::Options accounts;
+    accounts.accounts = {{"demo", "demo"}, {"other", "other"}};
+    emulator::ServiceEmulator own(accounts);
+    own.Start();
+    const int port = own.Port();
+    options.apiBaseUrl = own.BaseUrl();
+    if (!c.serviceUp) own.Stop();
+    std::mutex mutex;
+    std::optional<SavedAccount> saved = SavedAccount{"demo", c.password};
+    std::atomic<int> arrivals{0};
+    SessionKeeper::Events events = recorder.Events();
+    events.savedAccount = [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      return saved;
+    };
+    events.channelsArrived = [&] { ++arrivals; };
+    // A retry far off: only the saved account can bring the session.
+    SessionKeeper keeper("demo", c.password, options, events, 1h, 20ms);
+    keeper.HostReady();
+    ASSERT_TRUE(WaitFor([&] { return !recorder.States().empty(); }));
+    EXPECT_EQ(c.before, recorder.States().back());
+    if (!c.serviceUp) own.Start(port);
+    const std::size_t loginsBefore = own.CountRequests("login");
+    const std::shared_ptr<DuneloTV> before = keeper.Client();
+    recorder.Clear();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      saved = SavedAccount{"other", "other"};
+    }
+    ASSERT_TRUE(WaitFor([&] {
+      const std::shared_ptr<DuneloTV> client = keeper.Client();
+      return client != nullptr && client != before;
+    })) << "the saved account was not taken";
+    EXPECT_EQ(loginsBefore + 1, own.CountRequests("login"));
+    ASSERT_TRUE(WaitFor([&] { return !recorder.States().empty(); }));
+    EXPECT_EQ(std::vector<State>{State::Connected}, recorder.States());
+    ASSERT_TRUE(WaitFor([&] { return arrivals > 0; })) << "the line-up was not announced";
+    std::this_thread::sleep_for(100ms);  // five looks at the same saved account
+    EXPECT_EQ(loginsBefore + 1, own.CountRequests("login"));
+    EXPECT_EQ(1, arrivals.load());
+    EXPECT_EQ(1u, recorder.LinesWith("The account in the add-on's settings changed"));
+    recorder.Clear();
+  }
+}
+
+// Kodi's settings.xml as it writes it: entities, a default, a file read half-written.
+TEST(SavedAccountTest, IsReadAsKodiWritesTheSettings) {
+  EXPECT_EQ((SavedAccount{"a&b<c>", "p\"'\x01"}),
+            ParseSavedAccount("<settings version=\"2\">\n    <setting id=\"login\">a&amp;b&lt;c&gt;"
+                              "</setting>\n    <setting id=\"password\">p&quot;&apos;&#x01;"
+                              "</setting>\n</settings>\n"));
+  EXPECT_EQ((SavedAccount{"", "x"}),
+            ParseSavedAccount("<settings version=\"2\"><setting id=\"login\" default=\"true\" />"
+                              "<setting id=\"password\">x</setting></settings>"));
+  EXPECT_EQ(std::nullopt,
+            ParseSavedAccount("<settings version=\"2\"><setting id=\"login\">demo</setting>"));
+  EXPECT_EQ(std::nullopt, ReadSavedAccount("/nonexistent/settings.xml"));
 }
 
 TEST_F(SessionKeeperTest, GoesAwayAtOnceWhileItsLoginStallsAndTellsNothingAfter) {

@@ -14,9 +14,10 @@ ADDON_STATUS DuneloKodiAddon::CreateInstance(const kodi::addon::IInstanceInfo& i
   }
 }
 
-// The session was made with the old account: Kodi restarts the add-on for the new one.
+// Kodi has saved the settings by now: the session keeper takes a new account from the saved
+// file, as it does when Kodi does not call this, so no restart is needed.
 ADDON_STATUS DuneloKodiAddon::SetSetting(const std::string&, const kodi::addon::CSettingValue&) {
-  return ADDON_STATUS_NEED_RESTART;
+  return ADDON_STATUS_OK;
 }
 
 ADDONCREATOR(DuneloKodiAddon)

@@ -6,6 +6,7 @@
 #include "catalogue_view.h"
 #include "entry_guard.h"
 #include "kodi_log.h"
+#include "saved_account.h"
 #include "service_endpoints.h"
 #include "user_messages.h"
 #include "version.h"
@@ -22,6 +23,11 @@ DuneloPvrClient::DuneloPvrClient(const kodi::addon::IInstanceInfo& instance)
     TriggerChannelUpdate();
     TriggerChannelGroupsUpdate();
   };
+  // A settings dialog opened before the add-on was enabled saves the account without telling
+  // the running add-on: the keeper reads what was saved.
+  events.savedAccount = [settingsFile = kodi::addon::GetUserPath("settings.xml")] {
+    return ReadSavedAccount(settingsFile);
+  };
   // Nothing goes to the service here: the keeper's thread logs in, and tells Kodi only once
   // Kodi has this instance.
   m_keeper = std::make_unique<SessionKeeper>(kodi::addon::GetSettingString("login"),
@@ -33,7 +39,9 @@ DuneloPvrClient::DuneloPvrClient(const kodi::addon::IInstanceInfo& instance)
 // reports nothing more.
 DuneloPvrClient::~DuneloPvrClient() { m_keeper.reset(); }
 
-// One message per cause: Kodi shows the connection state with these words in one toast.
+// One message per cause: Kodi shows the connection state with these words in one toast, all
+// but the first "unreachable", which it keeps quiet and the add-on says itself. No connection
+// text goes with them: Kodi would append it to words that are already as long as a toast shows.
 void DuneloPvrClient::StateChanged(SessionKeeper::State state, const std::string& serviceWords) {
   PVR_CONNECTION_STATE kodiState = PVR_CONNECTION_STATE_CONNECTED;
   const char* name = "connected";
@@ -55,7 +63,10 @@ void DuneloPvrClient::StateChanged(SessionKeeper::State state, const std::string
   const std::string words = user_messages::ForState(state, serviceWords);
   kodilog::Write(LogLevel::Debug, std::string("Connection state for Kodi: ") + name +
                                       (words.empty() ? "" : ": " + words));
-  ConnectionStateChange(kApiHostName, kodiState, words);
+  if (kodiState == PVR_CONNECTION_STATE_SERVER_UNREACHABLE && !m_kodiToldOfState)
+    kodi::QueueNotification(QUEUE_ERROR, "", words);
+  m_kodiToldOfState = true;
+  ConnectionStateChange("", kodiState, words);
 }
 
 std::shared_ptr<const ChannelCatalogue> DuneloPvrClient::Catalogue() {

@@ -39,4 +39,5 @@ class ATTR_DLL_LOCAL DuneloPvrClient : public kodi::addon::CInstancePVRClient {
   void StateChanged(SessionKeeper::State state, const std::string& serviceWords);
 
   std::unique_ptr<SessionKeeper> m_keeper;
+  bool m_kodiToldOfState = false;  // from the keeper's thread only
 };

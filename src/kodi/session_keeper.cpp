@@ -9,22 +9,29 @@ DuneloTV::Options Deferred(DuneloTV::Options options) {
 }  // namespace
 
 SessionKeeper::SessionKeeper(std::string login, std::string password, DuneloTV::Options options,
-                             Events events, std::chrono::milliseconds retryInterval)
-    : m_client(std::make_shared<DuneloTV>(login, password, Deferred(std::move(options)))),
+                             Events events, std::chrono::milliseconds retryInterval,
+                             std::chrono::milliseconds accountInterval)
+    : m_options(Deferred(std::move(options))),
       m_events(std::move(events)),
       m_retryInterval(retryInterval),
+      m_accountInterval(accountInterval),
+      m_account{std::move(login), std::move(password)},
+      m_client(std::make_shared<DuneloTV>(m_account.login, m_account.password, m_options)),
       m_nextLogin(Clock::now()),
-      m_nextFetch(Clock::now()) {
+      m_nextFetch(Clock::now()),
+      m_nextAccountLook(Clock::now() + accountInterval) {
   m_thread = std::thread(&SessionKeeper::Run, this);
 }
 
 SessionKeeper::~SessionKeeper() {
+  std::shared_ptr<DuneloTV> client;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stopping = true;
+    client = m_client;
   }
   // A login or a fetch under way ends at once; calls of Kodi's still in flight likewise.
-  m_client->Cancel();
+  client->Cancel();
   m_wake.notify_all();
   if (m_thread.joinable()) m_thread.join();
 }
@@ -58,20 +65,50 @@ void SessionKeeper::ChannelsMissing() {
   m_wake.notify_all();
 }
 
+bool SessionKeeper::AccountStep(std::unique_lock<std::mutex>& lock) {
+  if (!m_events.savedAccount || Clock::now() < m_nextAccountLook) return false;
+  m_nextAccountLook = Clock::now() + m_accountInterval;
+  lock.unlock();
+  const std::optional<SavedAccount> saved = m_events.savedAccount();
+  lock.lock();
+  if (!saved || *saved == m_account || m_stopping) return true;
+  // Another account: the session of the old one ends, whatever its state, and the new one
+  // logs in at once; its outcome is told anew, and its line-up fetched and announced.
+  if (m_options.log)
+    m_options.log(LogLevel::Info, "The account in the add-on's settings changed: logging in again");
+  std::shared_ptr<DuneloTV> old = std::move(m_client);
+  m_account = *saved;
+  m_client = std::make_shared<DuneloTV>(m_account.login, m_account.password, m_options);
+  m_published.reset();
+  m_state = State::Connecting;
+  m_reported = State::Connecting;
+  m_serviceWords.clear();
+  m_nextLogin = Clock::now();
+  m_channelsMissing = true;
+  m_nextFetch = Clock::now();
+  lock.unlock();
+  // Kodi's calls still on the old client end at once; its logout follows when they let go.
+  old->Cancel();
+  old.reset();
+  lock.lock();
+  return true;
+}
+
 bool SessionKeeper::LoginStep(std::unique_lock<std::mutex>& lock) {
   if (m_published || m_state == State::Refused || m_state == State::MissingSetting ||
       Clock::now() < m_nextLogin)
     return false;
+  const std::shared_ptr<DuneloTV> client = m_client;
   lock.unlock();
-  const LoginResult result = m_client->TryLogin();
+  const LoginResult result = client->TryLogin();
   lock.lock();
   switch (result.outcome) {
     case LoginResult::Outcome::LoggedIn:
-      m_published = m_client;
+      m_published = client;
       m_state = State::Connected;
       break;
     case LoginResult::Outcome::Refused:
-      // A refusal stands until the settings change, which restarts the add-on.
+      // A refusal stands until another account is saved in the settings.
       m_state = State::Refused;
       m_serviceWords = result.serviceWords;
       break;
@@ -113,8 +150,9 @@ bool SessionKeeper::ChannelStep(std::unique_lock<std::mutex>& lock) {
   // Kodi asks for channels once at the start and again only when told to: a list that
   // could not be fetched then is fetched here until it arrives.
   if (!m_published || !m_channelsMissing || Clock::now() < m_nextFetch) return false;
+  const std::shared_ptr<DuneloTV> client = m_published;
   lock.unlock();
-  const bool arrived = !m_client->GetCatalogue()->channels.empty();
+  const bool arrived = !client->GetCatalogue()->channels.empty();
   lock.lock();
   if (arrived) {
     m_channelsMissing = false;
@@ -130,6 +168,7 @@ SessionKeeper::Clock::time_point SessionKeeper::NextWake() const {
   if (!m_published && (m_state == State::Connecting || m_state == State::Unreachable))
     wake = m_nextLogin;
   if (m_published && m_channelsMissing) wake = std::min(wake, m_nextFetch);
+  if (m_events.savedAccount) wake = std::min(wake, m_nextAccountLook);
   return wake;
 }
 
@@ -137,7 +176,7 @@ void SessionKeeper::Run() {
   try {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
-      if (LoginStep(lock) || ReportStep(lock) || ChannelStep(lock)) continue;
+      if (AccountStep(lock) || LoginStep(lock) || ReportStep(lock) || ChannelStep(lock)) continue;
       const bool hostReady = m_hostReady;
       const bool channelsMissing = m_channelsMissing;
       const auto woken = [&] {

@@ -66,8 +66,16 @@ TEST_P(KodiLoginTest, IsToldOnceInItsOwnWordsAndBreaksNothing) {
             LinesWith(log, {"AddOnLog: " + kAddonId + ": Connection state for Kodi: ", cause.words})
                 .size())
       << "Kodi was not told \"" << cause.words << "\" once with the state";
-  EXPECT_TRUE(QueuedNotifications(log).empty())
-      << "a notification of the add-on's own doubles Kodi's connection-state toast";
+  // Kodi keeps the first "unreachable" after its start quiet: the add-on says it, once; every
+  // other cause Kodi's own toast shows, which a notification of the add-on's would double.
+  const std::vector<std::string> notified = QueuedNotifications(log);
+  if (unanswered) {
+    EXPECT_EQ(std::vector<std::string>{cause.words}, notified)
+        << "the first failure to reach the service was not said once";
+  } else {
+    EXPECT_TRUE(notified.empty())
+        << "a notification of the add-on's own doubles Kodi's connection-state toast";
+  }
   EXPECT_EQ(log.find("Login to Dunelo.TV failed."), std::string::npos);
   EXPECT_EQ(1u, LinesWith(log, {"AddOnLog: " + kAddonId + ": ", cause.logLine}).size())
       << "the cause is not in Kodi's log once: " << cause.logLine;
@@ -108,21 +116,20 @@ TEST_P(KodiLoginTest, IsToldOnceInItsOwnWordsAndBreaksNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, KodiLoginTest,
-    ::testing::Values(
-        Cause{"NoPassword", "", true, std::nullopt, kAccessDenied,
-              "No Dunelo.TV login or password is set: enter both in the add-on's settings",
-              "no password is set in the add-on's settings"},
-        Cause{"WrongPassword", kWrongPassword, true, std::nullopt, kAccessDenied,
-              "Dunelo.TV refused the login: Wrong login or password. Check the login and "
-              "password in the add-on's settings",
-              "The service refused the login: Wrong login or password (error code 12)"},
-        Cause{"ServiceUnreachable", kPassword, false, std::nullopt, kServerUnreachable,
-              "Dunelo.TV cannot be reached: check the network connection",
-              "Cannot reach the service at api.dunelo.tv for the login"},
-        // A server error is no refusal, whatever its body says.
-        Cause{"LoginAnsweredHttp500", kPassword, true, emulator::Fault::Http500, kServerUnreachable,
-              "Dunelo.TV cannot be reached: check the network connection",
-              "The service answered the login with HTTP status 500"}),
+    ::testing::Values(Cause{"NoPassword", "", true, std::nullopt, kAccessDenied,
+                            "Enter your Dunelo.TV login in Configure",
+                            "no password is set in the add-on's settings"},
+                      Cause{
+                          "WrongPassword", kWrongPassword, true, std::nullopt, kAccessDenied,
+                          "Dunelo.TV refused the login: Wrong login or password",
+                          "The service refused the login: Wrong login or password (error code 12)"},
+                      Cause{"ServiceUnreachable", kPassword, false, std::nullopt,
+                            kServerUnreachable, "Dunelo.TV cannot be reached",
+                            "Cannot reach the service at api.dunelo.tv for the login"},
+                      // A server error is no refusal, whatever its body says.
+                      Cause{"LoginAnsweredHttp500", kPassword, true, emulator::Fault::Http500,
+                            kServerUnreachable, "Dunelo.TV cannot be reached",
+                            "The service answered the login with HTTP status 500"}),
     [](const ::testing::TestParamInfo<Cause>& info) { return std::string(info.param.name); });
 
 class KodiLateLineupTest : public KodiLineupTest {};

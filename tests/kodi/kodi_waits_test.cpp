@@ -101,8 +101,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   Json::Value open;
   open["item"]["channelid"] = kodiIds.begin()->second;
   kodi->Call("Player.Open", open);
-  const std::vector<std::string> cannotPlay = {
-      "The channel cannot be played: Dunelo.TV cannot be reached"};
+  const std::vector<std::string> cannotPlay = {"Cannot play: Dunelo.TV is unreachable"};
   EXPECT_TRUE(
       kodi->WaitUntil([&] { return QueuedNotifications(kodi->ReadKodiLog()) == cannotPlay; }, 10s))
       << "playing a channel while the service is down said nothing of the add-on's";
