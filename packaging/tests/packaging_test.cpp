@@ -427,7 +427,7 @@ TEST_F(KodiZipTest, SettingsShowEachLabelOnceAndHelpThatExplains) {
     const char* says;  // what the help tells beyond the label
   };
   for (const Expected& setting : {Expected{"login", "Login", "e-mail address"},
-                                  Expected{"password", "Password", "restarts the add-on"}}) {
+                                  Expected{"password", "Password", "used as soon as it is saved"}}) {
     const std::string at = "//setting[@id='" + std::string(setting.id) + "']";
     ASSERT_EQ("1", XPath(file, "count(" + at + ")")) << setting.id;
     EXPECT_EQ(setting.label, text(XPath(file, "string(" + at + "/@label)"))) << setting.id;
