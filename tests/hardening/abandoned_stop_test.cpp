@@ -271,8 +271,8 @@ TEST_F(AbandonedStopTest, StopDuringALookupThatNeverAnswersReturnsAtOnce) {
     std::cerr << "[lookup] " << c.what << ": ADDON_Destroy took " << Seconds(stopTook)
               << " s; the last call was back " << Seconds(lastBack - stopping)
               << " s after the stop began\n";
-    EXPECT_LT(stopTook, kStopGoal);
-    EXPECT_LT(lastBack - stopping, kBackBound);
+    EXPECT_LT(Seconds(stopTook), Seconds(kStopGoal));
+    EXPECT_LT(Seconds(lastBack - stopping), Seconds(kBackBound));
     EXPECT_EQ(3 * kCallsOfEachKind, errors.load());
     EXPECT_EQ(0, transferred.load());
     EXPECT_EQ(std::vector<std::string>(), LinesAfter(addon.host->Events(), "stop"));
@@ -306,7 +306,7 @@ TEST_F(AbandonedStopTest, ACallDuringALookupThatNeverAnswersEndsWithinItsBound) 
                                                     testsupport::kToday, testsupport::kToday + 60);
     outcomes[0] =
         std::to_string(answer) + " after " + std::to_string(Seconds(Clock::now() - asked));
-    EXPECT_LT(Clock::now() - asked, kCallBound);
+    EXPECT_LT(Seconds(Clock::now() - asked), Seconds(kCallBound));
     EXPECT_EQ(PVR_ERROR_SERVER_ERROR, answer);
   });
   calls.emplace_back([&] {
@@ -314,14 +314,14 @@ TEST_F(AbandonedStopTest, ACallDuringALookupThatNeverAnswersEndsWithinItsBound) 
     const PVR_ERROR answer = table.GetChannels(collector.Handle(), false);
     outcomes[1] =
         std::to_string(answer) + " after " + std::to_string(Seconds(Clock::now() - asked));
-    EXPECT_LT(Clock::now() - asked, kCallBound);
+    EXPECT_LT(Seconds(Clock::now() - asked), Seconds(kCallBound));
     EXPECT_EQ(PVR_ERROR_SERVER_ERROR, answer);
   });
   calls.emplace_back([&] {
     const char* url = table.GetLiveStreamURL(testsupport::ChannelRecord(channelId));
     outcomes[2] = std::string(url ? url : "(null)") + " after " +
                   std::to_string(Seconds(Clock::now() - asked));
-    EXPECT_LT(Clock::now() - asked, kCallBound);
+    EXPECT_LT(Seconds(Clock::now() - asked), Seconds(kCallBound));
     EXPECT_EQ(nullptr, url);
   });
   hardening::JoinWithin(calls, std::chrono::seconds(100), "calls during the silent lookup");
@@ -421,8 +421,8 @@ TEST_F(AbandonedStopTest, ACallHeldInsideTheHostPastTheStopHandsOverNothingMore)
     std::cerr << "[held] " << c.kind << ": ADDON_Destroy took " << Seconds(stopTook)
               << " s, the next instance's " << Seconds(secondStopTook) << " s\n";
 
-    EXPECT_LT(stopTook, std::chrono::seconds(10));  // the host's bound for ADDON_Destroy
-    EXPECT_LT(secondStopTook, kStopGoal);
+    EXPECT_LT(Seconds(stopTook), 10.0);  // the host's bound for ADDON_Destroy
+    EXPECT_LT(Seconds(secondStopTook), Seconds(kStopGoal));
     EXPECT_EQ(PVR_ERROR_SERVER_ERROR, answer);
     const std::size_t handed = collector.epg.size() + collector.channels.size() +
                                collector.groups.size() + collector.members.size();
