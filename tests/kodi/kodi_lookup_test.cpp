@@ -86,8 +86,8 @@ TEST_F(KodiLookupTest, QuitAndDisableDuringALookupThatNeverAnswers) {
 
   Figure("quit_lookup_unanswered", quitDuringLookup, aloneQuit);
   Figure("disable_lookup_unanswered", disableDuringLookup, aloneQuit);
-  EXPECT_LE(quitDuringLookup, aloneQuit + kMargin);
-  EXPECT_LE(disableDuringLookup, aloneQuit + kMargin);
+  EXPECT_LE(quitDuringLookup.count(), (aloneQuit + kMargin).count());
+  EXPECT_LE(disableDuringLookup.count(), (aloneQuit + kMargin).count());
 }
 
 }  // namespace
