@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "library_pin.h"
 
@@ -21,6 +24,20 @@ constexpr std::chrono::milliseconds kCallsLeaveBound{7000};
 void TearDownPvrHelper() {
   delete g_pvr;
   g_pvr = nullptr;
+}
+
+// The helpers a stop left to calls still inside the host's callbacks: kept for good rather
+// than deleted, since deleting them unregisters, a call to the host after its stop. Reachable
+// from here, so they are kept, not lost.
+void KeepHelpersForGood(ADDON::CHelper_libXBMC_addon* xbmc, CHelper_libXBMC_pvr* pvr) {
+  struct Left {
+    ADDON::CHelper_libXBMC_addon* xbmc;
+    CHelper_libXBMC_pvr* pvr;
+  };
+  static std::mutex mutex;
+  static auto* const left = new std::vector<Left>();  // never freed: see above
+  std::lock_guard<std::mutex> lock(mutex);
+  left->push_back({xbmc, pvr});
 }
 
 void TearDownAddonHelper() {
@@ -89,8 +106,7 @@ void Destroy() {
     // A call still inside the host's own callbacks keeps using them: they are left to it, and
     // the library stays loaded for it to come back into, whatever the host unloads.
     KeepLibraryLoaded();
-    g_xbmc = nullptr;
-    g_pvr = nullptr;
+    KeepHelpersForGood(std::exchange(g_xbmc, nullptr), std::exchange(g_pvr, nullptr));
   }
   // The logout, unless a call still inside holds the client: the last one out logs out.
   closed.client.reset();
