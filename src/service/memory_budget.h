@@ -16,7 +16,7 @@ class MemoryBudget {
   // The process's one budget: with what a host process holds of its own, the add-on's calls
   // stay within 256 MiB at the peak.
   static MemoryBudget& Process();
-  static constexpr std::size_t kProcessBytes = 160u * 1024u * 1024u;
+  static constexpr std::size_t kProcessBytes = 128u * 1024u * 1024u;
 
   explicit MemoryBudget(std::size_t bytes) : m_total(bytes) {}
   MemoryBudget(const MemoryBudget&) = delete;
