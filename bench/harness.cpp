@@ -30,9 +30,9 @@ struct Plan {
   int headlineChannels;
   int cachedRounds;
   std::chrono::microseconds roundTrip;
-  std::vector<std::pair<int, int>> guides;  // (days, host threads)
-  std::size_t hostileBytes;                 // the largest a hostile answer may be
-  std::vector<int> longGuideDays;           // windows of long-title days
+  std::vector<std::pair<int, int>> guides;      // (days, host threads)
+  std::size_t hostileBytes;                     // the largest a hostile answer may be
+  std::vector<std::pair<int, int>> longGuides;  // long-title windows: (days, host threads)
 };
 
 Plan FullPlan() {
@@ -44,13 +44,15 @@ Plan FullPlan() {
           microseconds(10000),
           {{1, 1}, {7, 1}, {14, 1}, {7, 4}},
           16 * 1024 * 1024 - 4096,  // just inside the transport's bound
-          {60, 120}};
+          // 16 host threads at once share the process's memory budget.
+          {{60, 1}, {120, 1}, {60, 16}}};
 }
 
 // Just enough to show that every run still works.
 Plan QuickPlan() {
   using std::chrono::microseconds;
-  return {{{500, 10, 2, true}}, 500, 2, microseconds(1000), {{1, 1}, {1, 4}}, 64 * 1024, {2}};
+  return {{{500, 10, 2, true}}, 500, 2, microseconds(1000), {{1, 1}, {1, 4}}, 64 * 1024,
+          {{2, 1}, {2, 2}}};
 }
 
 std::unique_ptr<emulator::ServiceEmulator> StartEmulator(int channels, int groups) {
@@ -107,7 +109,7 @@ int RunBenchmark(bool quick, const char* program) {
     // Its own line-up is never sent: every channel list is the hostile one.
     const auto service = StartEmulator(1, 1);
     report.hostile = MeasureHostile(*service, plan.hostileBytes);
-    report.longGuide = MeasureLongGuide(*service, plan.longGuideDays, kNow);
+    report.longGuide = MeasureLongGuide(*service, plan.longGuides, kNow);
   }
 
   Verdicts verdicts(!quick);

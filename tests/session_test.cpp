@@ -101,12 +101,12 @@ TEST_F(SessionTest, ManyThreadsLosingTheSessionTogetherLogInOnce) {
   EXPECT_EQ(1u, service->CountRequests("login"));
 }
 
-TEST_F(SessionTest, LogoutAnsweredWithLostSessionLogsInAndLogsOutAgain) {
+// A session the service already lost is ended: a stop logs in for nothing.
+TEST_F(SessionTest, LogoutAnsweredWithLostSessionEndsTheSessionAndSendsNothingMore) {
   StartAndForgetLogin();
   service->ExpireSessions();
   Stop();
-  EXPECT_EQ((std::vector<std::string>{"logout", "login", "logout"}),
-            Functions(service->Requests()));
+  EXPECT_EQ((std::vector<std::string>{"logout"}), Functions(service->Requests()));
   EXPECT_EQ(0u, service->LiveSessions());
 }
 

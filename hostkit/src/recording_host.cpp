@@ -88,6 +88,20 @@ void RecordingHost::SetLogObserver(std::function<void(int, const std::string&)> 
   logObserver_ = std::move(observer);
 }
 
+void RecordingHost::SetTransferObserver(std::function<void(const std::string&)> observer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  transferObserver_ = std::move(observer);
+}
+
+void RecordingHost::Transferred(const std::string& kind) {
+  std::function<void(const std::string&)> observer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    observer = transferObserver_;
+  }
+  if (observer) observer(kind);
+}
+
 void RecordingHost::Record(Event event) {
   std::lock_guard<std::mutex> lock(mutex_);
   events_.push_back(std::move(event));

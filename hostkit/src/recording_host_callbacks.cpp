@@ -43,28 +43,31 @@ struct RecordingHostCallbacks {
   }
 
   template <typename Record>
-  static void Deliver(void* host, ADDON_HANDLE handle, const Record* record,
+  static void Deliver(void* host, ADDON_HANDLE handle, const Record* record, const char* kind,
                       const std::function<void(Collector&)>& deliver) {
     if (record == nullptr || !detail::DeliverToCollector(handle, deliver)) Of(host).CountStray();
+    Of(host).Transferred(kind);
   }
 
   static void TransferChannel(void* host, ADDON_HANDLE handle, const PVR_CHANNEL* channel) {
-    Deliver(host, handle, channel, [channel](Collector& c) { c.channels.push_back(*channel); });
+    Deliver(host, handle, channel, "channel",
+            [channel](Collector& c) { c.channels.push_back(*channel); });
   }
 
   static void TransferChannelGroup(void* host, ADDON_HANDLE handle,
                                    const PVR_CHANNEL_GROUP* group) {
-    Deliver(host, handle, group, [group](Collector& c) { c.groups.push_back(*group); });
+    Deliver(host, handle, group, "group", [group](Collector& c) { c.groups.push_back(*group); });
   }
 
   static void TransferChannelGroupMember(void* host, ADDON_HANDLE handle,
                                          const PVR_CHANNEL_GROUP_MEMBER* member) {
-    Deliver(host, handle, member, [member](Collector& c) { c.members.push_back(*member); });
+    Deliver(host, handle, member, "member",
+            [member](Collector& c) { c.members.push_back(*member); });
   }
 
   // The tag's strings belong to the add-on and die with the call: the title is copied now.
   static void TransferEpgEntry(void* host, ADDON_HANDLE handle, const EPG_TAG* tag) {
-    Deliver(host, handle, tag, [tag](Collector& c) {
+    Deliver(host, handle, tag, "epg", [tag](Collector& c) {
       EpgRecord record{};
       std::memcpy(&record.tag, tag, sizeof(EPG_TAG));
       const char* title = tag->strTitle;

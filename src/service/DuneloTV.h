@@ -22,6 +22,7 @@
 #include "deadline_mutex.h"
 #include "dunelo_records.h"
 #include "http_types.h"
+#include "memory_budget.h"
 #include "request_text.h"
 #include "service_endpoints.h"
 #include "service_log.h"
@@ -92,6 +93,8 @@ struct EpgWindow {
   bool failed = false;
   // What the entries keep, titles included.
   std::size_t entryBytes = 0;
+  // The process's budget those entries and the host's copy of them take, given back with them.
+  MemoryBudget::Hold memory;
 };
 
 class DuneloTV {

@@ -6,6 +6,7 @@
 #include "answer_pieces.h"
 #include "answer_readers.h"
 #include "api_answer.h"
+#include "http_transport.h"
 #include "service_messages.h"
 #include "text_cut.h"
 
@@ -30,6 +31,16 @@ ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
   ChannelList channels;
   bool reported = false;
   std::size_t answerBytes = 0;
+  // Room for the answer and what is read from it, within the call's time.
+  const MemoryBudget::Hold memory =
+      MemoryBudget::Process().Take(api::kChannelList.maxAnswerBytes * 5 / 2, deadline,
+                                   [this] { return m_transport->Cancelled(); });
+  if (memory.Bytes() == 0) {
+    if (!m_transport->Cancelled())
+      Report(LogLevel::Error, messages::BudgetCut(api::kChannelList.name, "channel list",
+                                                  MemoryBudget::kProcessBytes));
+    return channels;
+  }
   {
     // The groups are read one at a time: the answer is never held as one parsed document.
     const ApiAnswer answer = CallApiFunction(api::kChannelList, {}, deadline, "groups");

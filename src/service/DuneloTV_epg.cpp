@@ -9,6 +9,7 @@
 #include "answer_pieces.h"
 #include "answer_readers.h"
 #include "api_answer.h"
+#include "http_transport.h"
 #include "service_messages.h"
 
 namespace {
@@ -58,23 +59,35 @@ std::size_t FirstAfter(const std::vector<DuneloEpgEntry>& day, std::int32_t boun
 std::size_t BytesOf(const DuneloEpgEntry& entry) { return sizeof entry + entry.title.size(); }
 
 // Which bound a run reached, if any.
-enum class Cut { None, Entries, Bytes };
+enum class Cut { None, Entries, Bytes, Budget };
+
+// What one date's answer may take of the process's budget while it is read: the answer and
+// the entries read from it.
+constexpr std::size_t kDayAnswerHold = api::kEpg.maxAnswerBytes * 5 / 2;
+// The window's entries are held twice over, for the host's copy of what it is handed.
+constexpr std::size_t kHostCopies = 2;
+// The window's hold grows by at least this much at a time.
+constexpr std::size_t kHoldStep = 1024 * 1024;
 
 // The window's entries as its dates' runs are joined: in order, each programme once across
 // dates, within the window's bounds.
 class WindowRuns {
  public:
-  explicit WindowRuns(std::vector<DuneloEpgEntry>& entries) : m_entries(entries) {}
+  WindowRuns(std::vector<DuneloEpgEntry>& entries, MemoryBudget::Hold& memory)
+      : m_entries(entries), m_memory(memory) {}
 
   // Moves the entries [from, to) of `day` to the window, but those an earlier date gave
   // already. At a bound the entries before it are kept and the rest of the run is not.
-  Cut Append(std::vector<DuneloEpgEntry>& day, std::size_t from, std::size_t to) {
+  // The date's own hold is what the window's grows from first.
+  Cut Append(std::vector<DuneloEpgEntry>& day, std::size_t from, std::size_t to,
+             MemoryBudget::Hold& answer) {
     for (std::size_t i = from; i < to; ++i) {
       DuneloEpgEntry& entry = day[i];
       if (TakenBefore(entry)) continue;
       if (m_entries.size() == kMaxWindowEntries) return Cut::Entries;
       const std::size_t bytes = BytesOf(entry);
       if (bytes > kMaxWindowBytes - m_bytes) return Cut::Bytes;
+      if (!Room(kHostCopies * (m_bytes + bytes), answer)) return Cut::Budget;
       m_bytes += bytes;
       m_entries.push_back(std::move(entry));
     }
@@ -104,7 +117,17 @@ class WindowRuns {
     });
   }
 
+  // Whether the window's hold covers `needed` bytes, after growing it if it must.
+  bool Room(std::size_t needed, MemoryBudget::Hold& answer) {
+    if (needed <= m_memory.Bytes()) return true;
+    answer.MoveTo(m_memory, needed - m_memory.Bytes());
+    if (needed <= m_memory.Bytes()) return true;
+    const std::size_t missing = needed - m_memory.Bytes();
+    return m_memory.Grow(std::max(missing, kHoldStep)) || m_memory.Grow(missing);
+  }
+
   std::vector<DuneloEpgEntry>& m_entries;
+  MemoryBudget::Hold& m_memory;
   std::size_t m_bytes = 0;
   std::size_t m_earlier = 0;  // the entries before it came from earlier dates
   std::unordered_multimap<std::uint64_t, std::size_t> m_byTimes;  // those, by their times
@@ -114,7 +137,8 @@ class WindowRuns {
 EpgWindow::EpgWindow(EpgWindow&& other) noexcept
     : entries(std::move(other.entries)),
       failed(other.failed),
-      entryBytes(std::exchange(other.entryBytes, 0)) {}
+      entryBytes(std::exchange(other.entryBytes, 0)),
+      memory(std::move(other.memory)) {}
 
 EpgWindow::~EpgWindow() {
   if (entryBytes == 0) return;
@@ -169,13 +193,28 @@ EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::time_t hostStart, std::t
   const std::int32_t start = ToServiceTime(hostStart);
   const std::int32_t end = ToServiceTime(hostEnd);
   EpgWindow result;
-  WindowRuns runs(result.entries);
+  WindowRuns runs(result.entries, result.memory);
+  MemoryBudget& budget = MemoryBudget::Process();
   // One deadline for the whole window: once it is spent the window keeps what it has.
   const Deadline deadline = CallDeadline();
   // A date is asked by a time within it: `start` for the first, each midnight after it for
   // the others, up to the date that holds `end`. Counted in 64 bits, so that the last date of
   // the 32-bit range (January 2038) ends the loop rather than wrap it around.
   for (std::int64_t dayTime = start; dayTime < end; dayTime = MidnightOf(dayTime) + kDaySeconds) {
+    // Room for the date's answer: the first date waits for it within the call's time; a later
+    // one that finds none ends the window where it is, so that no call waits while it holds
+    // part of the budget and all calls holding some go on.
+    MemoryBudget::Hold answerHold =
+        dayTime == start
+            ? budget.Take(kDayAnswerHold, deadline, [this] { return m_transport->Cancelled(); })
+            : budget.TryTake(kDayAnswerHold);
+    if (answerHold.Bytes() == 0) {
+      if (!m_transport->Cancelled())
+        Report(LogLevel::Error,
+               messages::BudgetCut(api::kEpg.name, "guide window", MemoryBudget::kProcessBytes));
+      result.failed = dayTime == start;
+      break;
+    }
     // Nothing also for a time without a calendar date, which so ends the window too.
     std::optional<std::vector<DuneloEpgEntry>> fetched =
         FetchDay(channelId, static_cast<std::int32_t>(dayTime), deadline);
@@ -191,9 +230,14 @@ EpgWindow DuneloTV::GetEpg(std::int32_t channelId, std::time_t hostStart, std::t
         FirstAfter(day, end, [](const DuneloEpgEntry& e) { return e.endTime; });
     // A run that ends before it starts (a window inside one programme, an unsorted day)
     // contributes nothing.
-    const Cut cut = runStart < runEnd ? runs.Append(day, runStart, runEnd) : Cut::None;
+    const Cut cut = runStart < runEnd ? runs.Append(day, runStart, runEnd, answerHold) : Cut::None;
     if (cut == Cut::Entries) {
       Report(LogLevel::Error, messages::ListCut(api::kEpg.name, "guide window", kMaxWindowEntries));
+      break;
+    }
+    if (cut == Cut::Budget) {
+      Report(LogLevel::Error,
+             messages::BudgetCut(api::kEpg.name, "guide window", MemoryBudget::kProcessBytes));
       break;
     }
     if (cut == Cut::Bytes) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "library_pin.h"
 #include "request_text.h"
 
 namespace {
@@ -169,6 +170,10 @@ bool SetFixedOptions(CURL* handle, Transfer* transfer, char* error) {
          curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+         // A transfer that ends while its name lookup runs leaves the lookup's thread behind
+         // instead of waiting for it: the system resolver's own timeout (up to 30 s per try)
+         // would otherwise hold the cancelled call, the logout and the host's stop.
+         curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error) == CURLE_OK;
 }
 
@@ -190,6 +195,13 @@ Failure HopFailure(CURLcode result, const Transfer& transfer, long status, long 
   if (result != CURLE_OPERATION_TIMEDOUT) return FailureOf(result);
   if (status == 0 && hopMs < time.limitMs) return Failure::Unreachable;
   return time.deadlineFirst ? Failure::OutOfTime : Failure::TookTooLong;
+}
+
+// A hop that failed before its name was known may have left libcurl's lookup thread running
+// in libcurl's code: the library must then stay loaded whatever the host unloads.
+bool LookupFinished(CURL* handle) {
+  curl_off_t lookup = 0;
+  return curl_easy_getinfo(handle, CURLINFO_NAMELOOKUP_TIME_T, &lookup) == CURLE_OK && lookup > 0;
 }
 
 // One hop: its options, the transfer, and what ended it.
@@ -218,6 +230,7 @@ void PerformHop(CURL* handle, Transfer& transfer, const std::string& url, curl_s
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.status);
   outcome.failure = HopFailure(result, transfer, outcome.status,
                                MillisecondsBetween(hopStart, Clock::now()), time);
+  if (outcome.failure != Failure::None && !LookupFinished(handle)) KeepLibraryLoaded();
   if (outcome.failure != Failure::None)
     outcome.error = error[0] != '\0' ? error : curl_easy_strerror(result);
 }

@@ -32,6 +32,7 @@ class HttpTransport {
   // Ends every cancellable transfer in flight (within libcurl's progress interval, about a
   // second at most) and every later one at once: whoever owns the transport is going away.
   void CancelAll();
+  bool Cancelled() const { return m_cancelled.load(); }
 
  private:
   // An easy handle with what watches its connections, which outlives it.

@@ -19,14 +19,15 @@ struct ApiFunction {
   // What one answer may take: a login, a logout or a stream URL needs little, a day of guide
   // a few MiB at most; only the channel list comes near the transport's own bound.
   std::size_t maxAnswerBytes;
-  // A lost session (code 11) is answered with a new login and one retry; not for the login.
+  // A lost session (code 11) is answered with a new login and one retry; not for the login,
+  // nor for the logout, whose session the service has already ended.
   bool reloginOnLostSession;
 };
 
 namespace api {
 constexpr std::size_t kSmallAnswerBytes = 64u * 1024u;
 constexpr ApiFunction kLogin{"login", "the login", kSmallAnswerBytes, false};
-constexpr ApiFunction kLogout{"logout", "the logout", kSmallAnswerBytes, true};
+constexpr ApiFunction kLogout{"logout", "the logout", kSmallAnswerBytes, false};
 constexpr ApiFunction kChannelList{"channel_list", "the channel list", kMaxAnswerBytes, true};
 constexpr ApiFunction kGetUrl{"get_url", "the stream URL", kSmallAnswerBytes, true};
 constexpr ApiFunction kEpg{"epg", "the guide", 4u * 1024u * 1024u, true};

@@ -126,6 +126,12 @@ Cause ListTooLarge(const std::string& function, const std::string& what, std::si
                 " MiB of entries; the rest are left out");
 }
 
+Cause BudgetCut(const std::string& function, const std::string& what, std::size_t budgetBytes) {
+  return Of("budget:" + what, function,
+            "The add-on's calls at once hold the " + std::to_string(budgetBytes >> 20) +
+                " MiB they may share; the " + what + " is cut where it is");
+}
+
 Cause NoGuide() {
   return Of("no-guide", api::kEpg.name, "The service's answer to the guide holds no guide entries");
 }

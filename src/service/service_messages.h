@@ -38,6 +38,8 @@ Cause NoChannels();
 Cause ListCut(const std::string& function, const std::string& what, std::size_t kept);
 // The same for a list cut at a number of bytes, a whole number of MiB.
 Cause ListTooLarge(const std::string& function, const std::string& what, std::size_t keptBytes);
+// A list cut because the calls of the whole process hold all the memory they may share.
+Cause BudgetCut(const std::string& function, const std::string& what, std::size_t budgetBytes);
 Cause NoGuide();
 Cause NoStreamUrl();
 

@@ -4,6 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "library_pin.h"
 
 ADDON::CHelper_libXBMC_addon* g_xbmc = nullptr;
 CHelper_libXBMC_pvr* g_pvr = nullptr;
@@ -21,14 +26,24 @@ void TearDownPvrHelper() {
   g_pvr = nullptr;
 }
 
+// The helpers a stop left to calls still inside the host's callbacks: kept for good rather
+// than deleted, since deleting them unregisters, a call to the host after its stop. Reachable
+// from here, so they are kept, not lost.
+void KeepHelpersForGood(ADDON::CHelper_libXBMC_addon* xbmc, CHelper_libXBMC_pvr* pvr) {
+  struct Left {
+    ADDON::CHelper_libXBMC_addon* xbmc;
+    CHelper_libXBMC_pvr* pvr;
+  };
+  static std::mutex mutex;
+  static auto* const left = new std::vector<Left>();  // never freed: see above
+  std::lock_guard<std::mutex> lock(mutex);
+  left->push_back({xbmc, pvr});
+}
+
 void TearDownAddonHelper() {
   delete g_xbmc;
   g_xbmc = nullptr;
 }
-
-// The client's lines go to the host's log while the add-on helper is there; the logout after
-// the helper is gone says nothing.
-void LogToHost(LogLevel level, const std::string& message) { g_duneloTV.Log(level, message); }
 
 // Reads a text setting into `value`; a setting the host does not answer leaves it empty.
 void ReadSetting(char (&buffer)[kSettingBytes], const char* name, std::string& value) {
@@ -62,15 +77,16 @@ ADDON_STATUS Create(void* callbacks) {
 
   try {
     DuneloTV::Options options;
-    options.log = &LogToHost;
+    // The client's lines go to the host's log until its stop begins; the logout and whatever
+    // a call says after that go nowhere.
+    options.log = g_duneloTV.Begin(g_xbmc);
     // XBMC's group record holds a name of at most this many bytes and its terminating zero.
     options.groupNameBytes = sizeof(PVR_CHANNEL_GROUP::strGroupName) - 1;
-    g_duneloTV.SetLog(g_xbmc);
     g_duneloTV.Open(std::make_shared<DuneloTV>(login, password, std::move(options)), g_pvr);
     return ADDON_STATUS_OK;
   } catch (...) {
     // Whatever kept the login from succeeding, the user learns that it failed.
-    g_duneloTV.SetLog(nullptr);
+    g_duneloTV.Close(std::chrono::milliseconds(0));
     g_xbmc->QueueNotification(ADDON::QUEUE_ERROR, "Login to Dunelo.TV failed.");
     TearDownPvrHelper();
     TearDownAddonHelper();
@@ -87,9 +103,10 @@ void Destroy() {
     TearDownAddonHelper();
     TearDownPvrHelper();
   } else {
-    // A call still inside the host's own callbacks keeps using them: they are left to it.
-    g_xbmc = nullptr;
-    g_pvr = nullptr;
+    // A call still inside the host's own callbacks keeps using them: they are left to it, and
+    // the library stays loaded for it to come back into, whatever the host unloads.
+    KeepLibraryLoaded();
+    KeepHelpersForGood(std::exchange(g_xbmc, nullptr), std::exchange(g_pvr, nullptr));
   }
   // The logout, unless a call still inside holds the client: the last one out logs out.
   closed.client.reset();

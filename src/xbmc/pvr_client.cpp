@@ -74,6 +74,8 @@ bool SeekTime(int, bool, double*) { return false; }
 void SetSpeed(int) {}
 
 // --- channels, groups, members, stream URL ----------------------------------------------------
+// Once the host has begun to stop the add-on, a call hands it nothing more: each transfer loop
+// looks at the stop before every entry and answers an error instead.
 
 int GetChannelsAmount() {
   return Guarded(0, [] {
@@ -93,6 +95,7 @@ PVR_ERROR GetChannels(ADDON_HANDLE handle, bool radio) {
     PVR_CHANNEL record;
     for (const DuneloChannel& channel : *channels) {
       if (channel.isRadio != radio) continue;
+      if (call.Stopping()) return PVR_ERROR_SERVER_ERROR;
       std::memset(&record, 0, sizeof record);
       record.iUniqueId = static_cast<unsigned int>(channel.id);
       record.bIsRadio = channel.isRadio;
@@ -121,6 +124,7 @@ PVR_ERROR GetChannelGroups(ADDON_HANDLE handle, bool radio) {
     if (groups->empty()) return PVR_ERROR_SERVER_ERROR;
     PVR_CHANNEL_GROUP record;
     for (const auto& [name, members] : *groups) {
+      if (call.Stopping()) return PVR_ERROR_SERVER_ERROR;
       std::memset(&record, 0, sizeof record);
       CopyText(record.strGroupName, name);
       call.Pvr().TransferChannelGroup(handle, &record);
@@ -141,6 +145,7 @@ PVR_ERROR GetChannelGroupMembers(ADDON_HANDLE handle, const PVR_CHANNEL_GROUP& g
     if (members == catalogue->members.end()) return PVR_ERROR_NO_ERROR;
     PVR_CHANNEL_GROUP_MEMBER record;
     for (const std::size_t position : members->second) {
+      if (call.Stopping()) return PVR_ERROR_SERVER_ERROR;
       const DuneloChannel& channel = catalogue->channels[position];
       std::memset(&record, 0, sizeof record);
       CopyText(record.strGroupName, name);
@@ -156,7 +161,7 @@ const char* GetLiveStreamURL(const PVR_CHANNEL& channel) {
     const auto call = g_duneloTV.Enter();
     if (!call) return nullptr;
     std::string url = call->GetUrl(static_cast<std::int32_t>(channel.iUniqueId));
-    if (url.empty()) return nullptr;
+    if (url.empty() || call.Stopping()) return nullptr;
     return g_currentURL.Keep(std::move(url));
   });
 }
@@ -174,6 +179,7 @@ PVR_ERROR GetEPGForChannel(ADDON_HANDLE handle, const PVR_CHANNEL& channel, time
     const std::vector<DuneloEpgEntry>& entries = window.entries;
     EPG_TAG tag;
     for (std::size_t position = 0; position < entries.size(); ++position) {
+      if (call.Stopping()) return PVR_ERROR_SERVER_ERROR;
       const DuneloEpgEntry& entry = entries[position];
       std::memset(&tag, 0, sizeof tag);
       tag.iUniqueBroadcastId = channel.iUniqueId + static_cast<unsigned int>(position);

@@ -43,6 +43,9 @@ class RecordingHost {
   // Called on the add-on's thread for each log line once it is recorded, before the host's log
   // callback returns: it may block there to hold the add-on inside the callback.
   void SetLogObserver(std::function<void(int level, const std::string& text)> observer);
+  // The same for each transfer once it is filed, with the kind of record: "channel", "group",
+  // "member" or "epg".
+  void SetTransferObserver(std::function<void(const std::string& kind)> observer);
 
   // Transfers whose handle named no live Collector.
   int StrayTransfers() const { return strayTransfers_.load(); }
@@ -56,6 +59,7 @@ class RecordingHost {
   bool ReadSetting(const char* name, void* value);
   const char* LocalizedString(int code);
   void CountStray() { ++strayTransfers_; }
+  void Transferred(const std::string& kind);
 
   const std::string libBasePath_;
   HostKitCallbackBlock block_;
@@ -73,6 +77,7 @@ class RecordingHost {
   PVR_PROPERTIES properties_{};
   std::atomic<int> strayTransfers_{0};
   std::function<void(int, const std::string&)> logObserver_;
+  std::function<void(const std::string&)> transferObserver_;
 };
 
 }  // namespace hostkit

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Kodi quits and disables the add-on while its login waits on a name lookup the resolver never
+// answers (no proxy: the add-on resolves the service's host itself), about as fast as the same
+// Kodi quits on its own. The silent resolver is a mount namespace of the test that Kodi
+// inherits; it needs root, and the test skips without.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "kodi_harness/pvr_rpc.h"
+#include "support/lineup_test.h"
+#include "support/log_lines.h"
+#include "support/silent_resolver.h"
+
+namespace kodi_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using ms = std::chrono::milliseconds;
+using testsupport::kApiHostName;
+using testsupport::SilentResolver;
+
+constexpr auto kMargin = 1s;  // over Kodi's own quit
+
+ms Since(Clock::time_point from) { return std::chrono::duration_cast<ms>(Clock::now() - from); }
+
+class KodiLookupTest : public KodiLineupTest {
+ protected:
+  ms Quit() {
+    kodi->Stop();
+    EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly";
+    return kodi->LastStopDuration();
+  }
+  // From the JSON-RPC call to Kodi's line that the instance is destroyed.
+  ms Disable() {
+    const std::size_t before = InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size();
+    const Clock::time_point asked = Clock::now();
+    Json::Value params;
+    params["addonid"] = kAddonId;
+    params["enabled"] = false;
+    kodi->Call("Addons.SetAddonEnabled", params, 60s);
+    EXPECT_TRUE(kodi->WaitUntil(
+        [&] { return InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size() > before; },
+        60s, 20ms));
+    return Since(asked);
+  }
+  // Kodi started without a proxy, its add-on's login asking the silent resolver; the stored
+  // line-up shown, as Kodi itself must not be switched while its PVR manager is starting.
+  void StartWaitingOnTheLookup(const SilentResolver& resolver, const std::string& when) {
+    const std::size_t before = resolver.Queries(kApiHostName);
+    kodi->Start();
+    EXPECT_TRUE(resolver.AwaitQueries(kApiHostName, before + 1, 30s))
+        << when << ": the add-on did not ask the resolver for " << kApiHostName;
+    ExpectLineupWithin(30s, when);
+  }
+  static void Figure(const std::string& what, ms took, ms alone) {
+    RecordProperty(what + "_ms", static_cast<int>(took.count()));
+    std::cerr << "[kodi] " << what << ": " << took.count() << " ms (Kodi alone quits in "
+              << alone.count() << " ms)\n";
+  }
+};
+
+TEST_F(KodiLookupTest, QuitAndDisableDuringALookupThatNeverAnswers) {
+  std::string why;
+  // Before Kodi and the emulator start their threads; the resolver's own timeout is its longest.
+  const auto resolver = SilentResolver::Install(30, 2, why);
+  if (!resolver) GTEST_SKIP() << "silent resolver: " << why;
+  StartService();
+  // The line-up stored once through the emulator; from then on no proxy.
+  StartKodi(KodiOptions());
+  EnableAndCheckLineup();
+  if (HasFatalFailure()) return;
+  kodi->Stop();
+  kodi->Env().erase("http_proxy");
+
+  StartWaitingOnTheLookup(*resolver, "a start while the lookup never answers");
+  const ms quitDuringLookup = Quit();
+  StartWaitingOnTheLookup(*resolver, "a start to disable the add-on during the lookup");
+  const ms disableDuringLookup = Disable();
+  kodi->Stop();
+  // Kodi on its own, the add-on disabled, under the same resolver: its quit.
+  kodi->Start();
+  const ms aloneQuit = Quit();
+  kodi->Start();  // for the fixture's own stop
+
+  Figure("quit_lookup_unanswered", quitDuringLookup, aloneQuit);
+  Figure("disable_lookup_unanswered", disableDuringLookup, aloneQuit);
+  EXPECT_LE(quitDuringLookup.count(), (aloneQuit + kMargin).count());
+  EXPECT_LE(disableDuringLookup.count(), (aloneQuit + kMargin).count());
+}
+
+}  // namespace
+}  // namespace kodi_test
