@@ -21,7 +21,9 @@ using ms = std::chrono::milliseconds;
 using testsupport::kApiHostName;
 using testsupport::SilentResolver;
 
-constexpr auto kMargin = 1s;  // over Kodi's own quit
+// Over Kodi's own quit with the add-on on a working service: Kodi's PVR manager takes about
+// 0.9 s more to stop with a client than without, whatever the client does.
+constexpr auto kMargin = 1s;
 
 ms Since(Clock::time_point from) { return std::chrono::duration_cast<ms>(Clock::now() - from); }
 
@@ -54,10 +56,11 @@ class KodiLookupTest : public KodiLineupTest {
         << when << ": the add-on did not ask the resolver for " << kApiHostName;
     ExpectLineupWithin(30s, when);
   }
-  static void Figure(const std::string& what, ms took, ms alone) {
+  static void Figure(const std::string& what, ms took, ms working, ms alone) {
     RecordProperty(what + "_ms", static_cast<int>(took.count()));
-    std::cerr << "[kodi] " << what << ": " << took.count() << " ms (Kodi alone quits in "
-              << alone.count() << " ms)\n";
+    std::cerr << "[kodi] " << what << ": " << took.count() << " ms (Kodi quits in "
+              << working.count() << " ms with the add-on on a working "
+              << "service, in " << alone.count() << " ms without it)\n";
   }
 };
 
@@ -71,7 +74,7 @@ TEST_F(KodiLookupTest, QuitAndDisableDuringALookupThatNeverAnswers) {
   StartKodi(KodiOptions());
   EnableAndCheckLineup();
   if (HasFatalFailure()) return;
-  kodi->Stop();
+  const ms workingQuit = Quit();
   kodi->Env().erase("http_proxy");
 
   StartWaitingOnTheLookup(*resolver, "a start while the lookup never answers");
@@ -84,9 +87,9 @@ TEST_F(KodiLookupTest, QuitAndDisableDuringALookupThatNeverAnswers) {
   const ms aloneQuit = Quit();
   kodi->Start();  // for the fixture's own stop
 
-  Figure("quit_lookup_unanswered", quitDuringLookup, aloneQuit);
-  Figure("disable_lookup_unanswered", disableDuringLookup, aloneQuit);
-  EXPECT_LE(quitDuringLookup.count(), (aloneQuit + kMargin).count());
+  Figure("quit_lookup_unanswered", quitDuringLookup, workingQuit, aloneQuit);
+  Figure("disable_lookup_unanswered", disableDuringLookup, workingQuit, aloneQuit);
+  EXPECT_LE(quitDuringLookup.count(), (workingQuit + kMargin).count());
   EXPECT_LE(disableDuringLookup.count(), (aloneQuit + kMargin).count());
 }
 
