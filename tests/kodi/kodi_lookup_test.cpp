@@ -16,7 +16,6 @@ namespace kodi_test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using ms = std::chrono::milliseconds;
 using testsupport::kApiHostName;
 using testsupport::SilentResolver;
@@ -25,27 +24,12 @@ using testsupport::SilentResolver;
 // 0.9 s more to stop with a client than without, whatever the client does.
 constexpr auto kMargin = 1s;
 
-ms Since(Clock::time_point from) { return std::chrono::duration_cast<ms>(Clock::now() - from); }
-
 class KodiLookupTest : public KodiLineupTest {
  protected:
   ms Quit() {
     kodi->Stop();
     EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly";
     return kodi->LastStopDuration();
-  }
-  // From the JSON-RPC call to Kodi's line that the instance is destroyed.
-  ms Disable() {
-    const std::size_t before = InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size();
-    const Clock::time_point asked = Clock::now();
-    Json::Value params;
-    params["addonid"] = kAddonId;
-    params["enabled"] = false;
-    kodi->Call("Addons.SetAddonEnabled", params, 60s);
-    EXPECT_TRUE(kodi->WaitUntil(
-        [&] { return InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size() > before; },
-        60s, 20ms));
-    return Since(asked);
   }
   // Kodi started without a proxy, its add-on's login asking the silent resolver; the stored
   // line-up shown, as Kodi itself must not be switched while its PVR manager is starting.
@@ -80,7 +64,7 @@ TEST_F(KodiLookupTest, QuitAndDisableDuringALookupThatNeverAnswers) {
   StartWaitingOnTheLookup(*resolver, "a start while the lookup never answers");
   const ms quitDuringLookup = Quit();
   StartWaitingOnTheLookup(*resolver, "a start to disable the add-on during the lookup");
-  const ms disableDuringLookup = Disable();
+  const ms disableDuringLookup = DisableAddon();
   kodi->Stop();
   // Kodi on its own, the add-on disabled, under the same resolver: its quit.
   kodi->Start();

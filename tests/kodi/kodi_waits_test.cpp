@@ -50,19 +50,6 @@ class KodiWaitsTest : public KodiLineupTest {
     ASSERT_TRUE(kodi->WaitUntil([&] { return service->CountRequests("login") >= count; }, 20s))
         << "the add-on did not log in";
   }
-  // From the JSON-RPC call to Kodi's line that the instance is destroyed.
-  ms Disable() {
-    const std::size_t before = InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size();
-    const Clock::time_point asked = Clock::now();
-    Json::Value params;
-    params["addonid"] = kAddonId;
-    params["enabled"] = false;
-    kodi->Call("Addons.SetAddonEnabled", params, 60s);
-    EXPECT_TRUE(kodi->WaitUntil(
-        [&] { return InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size() > before; },
-        60s, 20ms));
-    return Since(asked);
-  }
   // A stop cancels the login in flight, which then ends unanswered and, as nobody waits for it
   // any more, says nothing else: up to then the add-on had asked the service for nothing else.
   void ExpectLoginCancelledQuietly(const std::string& when) {
@@ -116,7 +103,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   kodi->Start();
   WaitForLogins(loginsAsked + 1);
   ExpectLineupWithin(30s, "a start while logins stall");
-  const ms stalledDisable = Disable();
+  const ms stalledDisable = DisableAddon();
   ExpectLoginCancelledQuietly("disabled while the login stalls");
   kodi->Stop();
 
@@ -130,7 +117,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
   WaitConnected();
   ExpectLineupWithin(30s, "the add-on enabled again");
-  const ms healthyDisable = Disable();
+  const ms healthyDisable = DisableAddon();
   kodi->Stop();
   kodi->Start();
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));

@@ -102,6 +102,21 @@ bool KodiAddonTest::ReachesConnectionState(int state, std::chrono::milliseconds 
       timeout);
 }
 
+std::chrono::milliseconds KodiAddonTest::DisableAddon() {
+  using namespace std::chrono_literals;
+  const std::size_t before = InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size();
+  const auto asked = std::chrono::steady_clock::now();
+  Json::Value params;
+  params["addonid"] = kAddonId;
+  params["enabled"] = false;
+  kodi->Call("Addons.SetAddonEnabled", params, 60s);
+  EXPECT_TRUE(kodi->WaitUntil(
+      [&] { return InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size() > before; },
+      60s, 20ms));
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               asked);
+}
+
 int64_t KodiAddonTest::Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())

@@ -38,6 +38,10 @@ class KodiAddonTest : public ::testing::Test {
   // Whether the last connection state Kodi logged for the add-on is `state` within `timeout`.
   bool ReachesConnectionState(int state, std::chrono::milliseconds timeout);
 
+  // Disables the add-on through JSON-RPC: the time from the call to Kodi's line that the
+  // instance is destroyed.
+  std::chrono::milliseconds DisableAddon();
+
   // Unix time now.
   static int64_t Now();
 
