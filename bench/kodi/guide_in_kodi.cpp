@@ -70,13 +70,13 @@ std::vector<std::string> MissingGuide(kodi_harness::KodiSession& kodi, const Cha
                                       const kodi_test::GuideWindowRange& range,
                                       const std::vector<emulator::RecordedRequest>& requests,
                                       std::size_t* broadcasts) {
-  const std::vector<std::string> days = kodi_test::DaysAsked(requests, channel.service);
-  std::vector<std::string> missing = kodi_test::AskedDateDifferences(range, days);
+  std::vector<std::string> missing =
+      kodi_test::AskedDateDifferences(range, kodi_test::DaysAsked(requests, channel.service));
   if (!missing.empty()) return missing;
   try {
     const std::vector<kodi_harness::KodiBroadcast> shown =
         kodi_harness::GetBroadcasts(kodi, channel.kodi);
-    missing = kodi_test::GuideCompletionDifferences(channel.service, range, days, shown);
+    missing = kodi_test::BroadcastDifferences(channel.service, range, shown);
     if (missing.empty()) *broadcasts += shown.size();
     return missing;
   } catch (const kodi_harness::JsonRpcError& e) {

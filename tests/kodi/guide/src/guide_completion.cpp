@@ -66,16 +66,19 @@ std::vector<std::string> AskedDateDifferences(const GuideWindowRange& range,
   return out;
 }
 
+std::vector<std::string> BroadcastDifferences(
+    int channelId, const GuideWindowRange& range,
+    const std::vector<kodi_harness::KodiBroadcast>& shown) {
+  // Every required programme missing says nothing more than this.
+  if (shown.empty()) return {"no broadcasts"};
+  return GuideDifferences(shown, ExpectGuide(channelId, range));
+}
+
 std::vector<std::string> GuideCompletionDifferences(
     int channelId, const GuideWindowRange& range, const std::vector<std::string>& daysAsked,
     const std::vector<kodi_harness::KodiBroadcast>& shown) {
   std::vector<std::string> out = AskedDateDifferences(range, daysAsked);
-  if (shown.empty()) {
-    out.push_back("no broadcasts");
-    return out;
-  }
-  const std::vector<std::string> broadcasts =
-      GuideDifferences(shown, ExpectGuide(channelId, range));
+  const std::vector<std::string> broadcasts = BroadcastDifferences(channelId, range, shown);
   out.insert(out.end(), broadcasts.begin(), broadcasts.end());
   return out;
 }

@@ -23,8 +23,13 @@ std::vector<std::string> DaysAsked(const std::vector<emulator::RecordedRequest>&
 std::vector<std::string> AskedDateDifferences(const GuideWindowRange& range,
                                               const std::vector<std::string>& daysAsked);
 
-// The dates asked, then the broadcasts Kodi holds against the emulator's guide for `range`:
-// empty once the channel's guide is complete and right.
+// The broadcasts Kodi holds against the emulator's guide for `range`; "no broadcasts" while
+// Kodi holds none.
+std::vector<std::string> BroadcastDifferences(
+    int channelId, const GuideWindowRange& range,
+    const std::vector<kodi_harness::KodiBroadcast>& shown);
+
+// The dates asked, then the broadcasts: empty once the channel's guide is complete and right.
 std::vector<std::string> GuideCompletionDifferences(
     int channelId, const GuideWindowRange& range, const std::vector<std::string>& daysAsked,
     const std::vector<kodi_harness::KodiBroadcast>& shown);
