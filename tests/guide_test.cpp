@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include "emulator/long_title_guide.h"
@@ -295,13 +296,17 @@ TEST_F(GuideTest, HostTimesOutsideTheServiceRangeAreClampedAndNeverWrap) {
     answer.body = R"({"epg":[{"progname":"x","ut_start":1,"ut_end":2}]})";
     return answer;
   });
-  Guide(3, time_t(INT_MAX) - 100, time_t(1) << 40);
+  // Far beyond the service's range: past 2038 where time_t has 64 bits, its very ends where
+  // it has 32 (Debian 12's armhf).
+  const time_t farFuture = std::numeric_limits<time_t>::max();
+  const time_t farPast = std::numeric_limits<time_t>::min();
+  Guide(3, time_t(INT_MAX) - 100, farFuture);
   EXPECT_EQ((std::vector<std::string>{"190138"}), AskedDays());  // 19 January 2038, then no wrap
   service->ClearRequests();
   Guide(3, time_t(INT_MAX) - 2 * kDay, time_t(INT_MAX));
   EXPECT_EQ((std::vector<std::string>{"170138", "180138", "190138"}), AskedDays());
   service->ClearRequests();
-  Guide(3, -(time_t(1) << 40), time_t(INT_MIN) + 10);
+  Guide(3, farPast, time_t(INT_MIN) + 10);
   EXPECT_EQ((std::vector<std::string>{"131201"}), AskedDays());  // 13 December 1901
 }
 

@@ -25,6 +25,7 @@ constexpr const char* kHelperArch = "x86_64-linux";
 #elif defined(__i386__)
 constexpr const char* kHelperArch = "i486-linux";
 #elif defined(__arm__) || defined(__aarch64__)
+// XBMC had no 64-bit ARM build: 64-bit ARM takes the ARM name, as the helpers' build does.
 constexpr const char* kHelperArch = "arm";
 #elif defined(__powerpc64__)
 constexpr const char* kHelperArch = "powerpc64-linux";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdlib>
 
@@ -142,10 +143,11 @@ std::string Undashed(const std::string& name) { return name.substr(name.find_fir
 
 }  // namespace
 
-long ParseNumber(const std::string& option, const std::string& text, long low, long high) {
+long long ParseNumber(const std::string& option, const std::string& text, long long low,
+                      long long high) {
   char* end = nullptr;
   errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
+  const long long value = std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || end == nullptr || *end != '\0' || errno != 0 || value < low || value > high) {
     throw UsageError(option + " needs a number from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not '" + text + "'");
@@ -215,7 +217,7 @@ std::optional<std::string> CommandArguments::Value(const std::string& name) {
 std::optional<long> CommandArguments::Number(const std::string& name, long low, long high) {
   const auto text = Value(name);
   if (!text) return std::nullopt;
-  return ParseNumber(command_ + ": " + name, *text, low, high);
+  return static_cast<long>(ParseNumber(command_ + ": " + name, *text, low, high));
 }
 
 std::optional<time_t> CommandArguments::Time(const std::string& name) {
@@ -242,7 +244,7 @@ std::string CommandArguments::Positional(const std::string& what) {
 
 unsigned int CommandArguments::ChannelId() {
   const std::string text = Positional("a CHANNEL id");
-  return static_cast<unsigned int>(ParseNumber(command_ + ": CHANNEL", text, 0, 4294967295L));
+  return static_cast<unsigned int>(ParseNumber(command_ + ": CHANNEL", text, 0, UINT_MAX));
 }
 
 void CommandArguments::Finish() const {

@@ -45,7 +45,9 @@ struct Invocation {
 // The host options before the command, and the command's name.
 Invocation ParseInvocation(const std::vector<std::string>& words);
 
-long ParseNumber(const std::string& option, const std::string& text, long low, long high);
+// long long: a channel id reaches UINT_MAX, past a 32-bit long.
+long long ParseNumber(const std::string& option, const std::string& text, long long low,
+                      long long high);
 
 // A command's own options and arguments, read at once (UsageError for an unknown
 // option or a missing value) and then taken out one by one; Finish() refuses the
