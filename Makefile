@@ -48,13 +48,15 @@ checker-deps:
 fuzz-deps:
 	@scripts/ensure-packages.sh $(FUZZ_PACKAGES)
 
-# configure DIR EXTRA-CMAKE-ARGS
+# configure DIR EXTRA-CMAKE-ARGS: every time, so that a changed option or a kit installed since
+# reaches an existing build folder (0.4 s when nothing changed, and nothing is rebuilt then).
 define configure
-	@[ -f $(1)/CMakeCache.txt ] || cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2)
+	@mkdir -p $(1) && cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) \
+	  >$(1)/configure.log 2>&1 || { cat $(1)/configure.log; exit 1; }
 endef
 
 build: deps
-	$(call configure,$(BUILD),)
+	$(call configure,$(BUILD),-DDUNELO_SANITIZE=)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The whole suite, the Kodi tests again in Kodi 21, each Debian package installed and shown by
@@ -95,8 +97,9 @@ test-tsan: deps
 	  $(CTEST) -LE 'faults|soak'
 
 fuzz-build: deps fuzz-deps
-	@[ -f $(FUZZ_BUILD)/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUNELO_FUZZ=ON -DBUILD_TESTING=ON
+	@mkdir -p $(FUZZ_BUILD) && CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUNELO_FUZZ=ON -DBUILD_TESTING=ON \
+	  >$(FUZZ_BUILD)/configure.log 2>&1 || { cat $(FUZZ_BUILD)/configure.log; exit 1; }
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
 
 test-fuzz: fuzz-build
