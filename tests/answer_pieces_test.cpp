@@ -1,27 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Answers read a piece at a time must give exactly what reading the whole parsed answer
-// gives, whatever the answer looks like.
+// gives, whatever the answer looks like: its layout, its nesting, keys repeated or written
+// with escapes.
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "answer_pieces.h"
 #include "answer_readers.h"
 #include "json_reader.h"
+#include "support/read_fields.h"
 
 namespace {
-
-using Fields = std::tuple<std::int32_t, std::string, std::string, bool, std::string>;
-
-std::vector<Fields> FieldsOf(const ChannelList& channels) {
-  std::vector<Fields> fields;
-  for (const DuneloChannel& c : channels)
-    fields.emplace_back(c.id, c.name, c.iconUrl, c.isRadio, c.groupName);
-  return fields;
-}
+using testsupport::CaseName;
+using testsupport::FieldsOf;
 
 ChannelList ReadWhole(const std::string& text) {
   Json::Value root;
@@ -44,13 +38,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
-
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  std::string name;
-  for (const char* p = info.param.what; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
 
 class ChannelListPiecesTest : public testing::TestWithParam<Case> {};
 
@@ -123,14 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"not JSON", "<html>", false, 0}),
     CaseName);
 
-using EntryFields = std::tuple<std::string, std::int32_t, std::int32_t>;
-
-std::vector<EntryFields> FieldsOf(const std::vector<DuneloEpgEntry>& day) {
-  std::vector<EntryFields> fields;
-  for (const DuneloEpgEntry& e : day) fields.emplace_back(e.title, e.startTime, e.endTime);
-  return fields;
-}
-
 class DayPiecesTest : public testing::TestWithParam<Case> {};
 
 TEST_P(DayPiecesTest, ReadsExactlyAsTheWholeAnswer) {
@@ -173,4 +152,90 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a lost session", R"({"error":{"code":11,"message":"x"},"epg":[]})", false, 0}),
     CaseName);
 
+// --- keys written with escapes beside the same keys written plain --------------------------------
+
+std::string Channel(int id) {
+  return R"({"id":")" + std::to_string(id) + R"(","name":"C)" + std::to_string(id) +
+         R"(","icon":"/i","is_video":true})";
+}
+
+// A group over the size read in one go, so its channels are read one at a time.
+std::string LargeGroup(const std::string& channelsKey, const std::string& otherKey) {
+  std::string first, second;
+  for (int id = 1; first.size() < answers::kWholeGroupBytes; ++id)
+    first += (id > 1 ? "," : "") + Channel(id);
+  for (int id = 5001; id <= 5003; ++id) second += (id > 5001 ? "," : "") + Channel(id);
+  return R"({"groups":[{"name":"L",")" + channelsKey + R"(":[)" + first + R"(],")" + otherKey +
+         R"(":[)" + second + "]}]}";
+}
+
+struct EscapedKeyCase {
+  const char* what;
+  std::string text;
+  std::string key;      // the array member read a piece at a time
+  std::size_t records;  // what the whole parse reads: the last of the repeated keys wins
+};
+
+void PrintTo(const EscapedKeyCase& c, std::ostream* out) { *out << c.what; }
+
+class EscapedKeyTest : public testing::TestWithParam<EscapedKeyCase> {};
+
+TEST_P(EscapedKeyTest, ReadsExactlyAsTheWholeAnswer) {
+  const EscapedKeyCase& c = GetParam();
+  Json::Value root;
+  const bool parsed = json::Parse(c.text, root);
+  ASSERT_TRUE(parsed);
+  Json::Value outline;
+  std::vector<TextSpan> pieces;
+  const bool inPieces = answers::ParseAnswerOutline(c.text, c.key, outline, pieces);
+  if (c.key == "groups") {
+    const ChannelList whole = answers::ReadChannelList(root);
+    EXPECT_EQ(c.records, whole.size());
+    if (inPieces) {
+      EXPECT_EQ(FieldsOf(whole), FieldsOf(answers::ReadChannelGroups(c.text, pieces)));
+      EXPECT_EQ(FieldsOf(whole), FieldsOf(answers::ReadChannelGroups(c.text, pieces, 0)));
+    }
+  } else {
+    const auto whole = answers::ReadDayList(root);
+    EXPECT_EQ(c.records, whole.size());
+    if (inPieces) {
+      const auto day = answers::ReadDayEntries(c.text, pieces);
+      ASSERT_TRUE(day.has_value());
+      EXPECT_EQ(FieldsOf(whole), FieldsOf(*day));
+    }
+  }
+}
+
+const std::string kGroupA = R"([{"name":"A","channels":[)" + Channel(1) + "]}]";
+const std::string kGroupB = R"([{"name":"B","channels":[)" + Channel(2) + "," + Channel(3) + "]}]";
+const std::string kEntry = R"({"progname":"E1","ut_start":100,"ut_end":200})";
+const std::string kEntries =
+    R"({"progname":"E2","ut_start":300,"ut_end":400},{"progname":"E3","ut_start":500,"ut_end":600})";
+
+INSTANTIATE_TEST_SUITE_P(
+    RepeatedKeys, EscapedKeyTest,
+    testing::Values(
+        EscapedKeyCase{"escaped groups after plain",
+                       R"({"groups":)" + kGroupA + R"(,"gr\u006fups":)" + kGroupB + "}", "groups",
+                       2},
+        EscapedKeyCase{"escaped groups before plain",
+                       R"({"gr\u006fups":)" + kGroupB + R"(,"groups":)" + kGroupA + "}", "groups",
+                       1},
+        EscapedKeyCase{"escaped first letter of groups",
+                       R"({"groups":)" + kGroupA + R"(,"\u0067roups":)" + kGroupB + "}", "groups",
+                       2},
+        EscapedKeyCase{"escaped last letter of groups",
+                       R"({"groups":)" + kGroupA + R"(,"group\u0073":)" + kGroupB + "}", "groups",
+                       2},
+        EscapedKeyCase{"escaped channels after plain",
+                       R"({"groups":[{"name":"A","channels":[)" + Channel(1) +
+                           R"(],"ch\u0061nnels":[)" + Channel(2) + "," + Channel(3) + "]}]}",
+                       "groups", 2},
+        EscapedKeyCase{"escaped channels in a large group",
+                       LargeGroup("channels", "ch\\u0061nnels"), "groups", 3},
+        EscapedKeyCase{"escaped epg after plain",
+                       R"({"epg":[)" + kEntry + R"(],"\u0065pg":[)" + kEntries + "]}", "epg", 2},
+        EscapedKeyCase{"escaped epg before plain",
+                       R"({"\u0065pg":[)" + kEntries + R"(],"epg":[)" + kEntry + "]}", "epg", 1}),
+    CaseName);
 }  // namespace

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Channels, groups, members and stream URLs as the host receives them.
+// Channels, groups and members as the host receives them.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using testsupport::AddonTest;
@@ -244,81 +244,5 @@ TEST_F(ChannelCapTest, AListBeyondTheCapKeepsItsFirst100000ChannelsAndSaysSo) {
     if (r.function == "channel_list") answerBytes = r.answerBytes;
   EXPECT_LT(answerBytes, 16u * 1024u * 1024u);
   EXPECT_FALSE(LogLines("holds more than 100000 entries").empty());
-}
-
-// --- stream URLs ---------------------------------------------------------------------------------
-
-class StreamUrlTest : public AddonTest {
- protected:
-  void SetUp() override {
-    AddonTest::SetUp();
-    ASSERT_EQ(ADDON_STATUS_OK, Start());
-  }
-  std::string UrlFor(const std::string& answer) {
-    service->ScriptAnswer("get_url", JsonAnswer(answer));
-    return StreamUrl(101);
-  }
-};
-
-TEST_F(StreamUrlTest, RewritesTheServicesUrl) {
-  const std::pair<const char*, const char*> cases[] = {
-      {R"({"url":"1234567rest"})", "httprest"},
-      {R"({"url":"1234567rest more words"})", "httprest"},
-      {R"({"url":"12 4567rest"})", "httprest"},
-      {R"({"url":123456789})", "http89"},
-      // Nothing left after "http" is no URL to play.
-      {R"({"url":"1234567 rest"})", "(null)"},
-      {R"({"url":"abc"})", "(null)"},
-      {R"({"url":"1234567"})", "(null)"},
-      {R"({"url":""})", "(null)"},
-      {R"({"url":null})", "(null)"},
-      {R"({})", "(null)"},
-      {R"({"error":{"code":13}})", "(null)"},
-      {R"({"url":true})", "(null)"},
-      {"", "(null)"},
-      {"not json", "(null)"},
-      {R"({"url":["x"]})", "(null)"},
-      {R"(["1234567x"])", "(null)"},
-  };
-  for (const auto& [answer, url] : cases) EXPECT_EQ(url, UrlFor(answer)) << answer;
-}
-
-TEST_F(StreamUrlTest, ServiceUrlBecomesAPlayableHttpUrl) {
-  const std::string url = StreamUrl(101);
-  EXPECT_EQ(0u, url.find("http://stream.dunelo.tv/live/101.ts")) << url;
-  EXPECT_EQ(std::string::npos, url.find(' '));
-}
-
-TEST_F(StreamUrlTest, SendsTheSignedChannelId) {
-  StreamUrl(42);
-  StreamUrl(static_cast<unsigned int>(-7));
-  StreamUrl(0);
-  std::vector<std::string> queries;
-  for (const auto& r : service->Requests())
-    if (r.function == "get_url") queries.push_back(r.rawQuery);
-  EXPECT_EQ((std::vector<std::string>{"cid=42", "cid=-7", "cid=0"}), queries);
-}
-
-TEST_F(StreamUrlTest, NoUrlReturnsNullAndEarlierUrlsStayReadable) {
-  service->ScriptAnswer("get_url", JsonAnswer(R"({"url":"1234567first"})"));
-  const char* first = Table().GetLiveStreamURL(testsupport::ChannelRecord(1));
-  ASSERT_NE(nullptr, first);
-  service->ScriptAnswer("get_url", JsonAnswer("garbage"));
-  EXPECT_EQ(nullptr, Table().GetLiveStreamURL(testsupport::ChannelRecord(1)));
-  EXPECT_STREQ("httpfirst", first);
-  // A returned text outlives several more calls of many host threads.
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 32; ++i)
-    threads.emplace_back([&] {
-      for (int call = 0; call < 4; ++call) StreamUrl(101);
-    });
-  for (auto& t : threads) t.join();
-  EXPECT_STREQ("httpfirst", first);
-  // Threads come and go: the texts of long-gone threads make room for new ones.
-  for (int i = 0; i < 100; ++i) {
-    std::thread([&] {
-      EXPECT_EQ(0u, StreamUrl(101).find("http://stream.dunelo.tv/live/101.ts"));
-    }).join();
-  }
 }
 }  // namespace

@@ -2,7 +2,7 @@
 // The function table and every fixed answer, in each state of the add-on.
 #include <cstring>
 
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using testsupport::AddonTest;

@@ -6,9 +6,13 @@
 #include <ctime>
 #include <limits>
 #include <map>
+#include <ostream>
+#include <string>
+#include <vector>
 
+#include "emulator/guide.h"
 #include "emulator/long_title_guide.h"
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using emulator::Answer;
@@ -337,4 +341,62 @@ TEST_F(GuideTest, EveryChannelOfTheLineupGetsItsGuide) {
   }
   EXPECT_GT(entries, 300u * 10);
 }
+
+// The guide's caps: a date's list and a window each keep their first entries, and one line says
+// that the rest were left out. Every programme is distinct and within its date, and the window
+// ends one second into the date after the last, which is asked and holds nothing.
+struct GuideCapCase {
+  const char* name;
+  std::vector<int> programmes;  // of each date from the window's start
+  std::size_t kept;
+  const char* cut;  // the line that says so; none when nothing is cut
+};
+
+void PrintTo(const GuideCapCase& c, std::ostream* out) { *out << c.name; }
+
+class GuideCapTest : public GuideTest, public ::testing::WithParamInterface<GuideCapCase> {};
+
+TEST_P(GuideCapTest, KeepsTheFirstEntriesAndSaysSo) {
+  constexpr time_t kMidnight = 1363305600;  // 15 March 2013, 00:00 UTC
+  constexpr time_t kDay = 86400;
+  constexpr time_t kLength = 4;
+  const GuideCapCase& c = GetParam();
+  std::map<std::string, std::string> days;
+  std::vector<time_t> starts;
+  for (std::size_t d = 0; d < c.programmes.size(); ++d) {
+    const time_t date = kMidnight + static_cast<time_t>(d) * kDay;
+    std::string& day = days[emulator::DayCode(date)];
+    for (int i = 0; i < c.programmes[d]; ++i) {
+      const time_t start = date + 1 + i * kLength;
+      starts.push_back(start);
+      day += std::string(i ? "," : "") +
+             GuideEntry("p" + std::to_string(starts.size()), start, start + kLength);
+    }
+  }
+  ServeGuideDays(std::move(days));
+  host->ClearEvents();
+  const hostkit::Collector guide =
+      Guide(101, kMidnight, kMidnight + static_cast<time_t>(c.programmes.size()) * kDay + 1);
+
+  std::vector<time_t> kept;
+  for (const hostkit::EpgRecord& entry : guide.epg) kept.push_back(entry.tag.startTime);
+  starts.resize(c.kept);
+  EXPECT_TRUE(kept == starts) << kept.size() << " kept, not the first " << c.kept;
+  EXPECT_EQ(c.cut ? std::vector<std::string>{c.cut} : std::vector<std::string>{},
+            LogLines("entries; the rest are left out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caps, GuideCapTest,
+    ::testing::Values(
+        GuideCapCase{"ADateAtItsCap", {20000}, 20000, nullptr},
+        GuideCapCase{"ADateOverItsCap",
+                     {20005},
+                     20000,
+                     "The service's guide of one day holds more than 20000 entries; the rest "
+                     "are left out"},
+        GuideCapCase{"AWindowOverItsCap", std::vector<int>(6, 17000), 100000,
+                     "The service's guide window holds more than 100000 entries; the rest are "
+                     "left out"}),
+    [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using hostkit::Event;

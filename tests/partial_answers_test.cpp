@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using emulator::Fault;

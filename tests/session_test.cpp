@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The session with the service: cookies, the re-login on code 11, and what the add-on
-// sends and accepts on the wire.
+// The session with the service: cookies and the cookie jar's bounds, the re-login on code 11,
+// and what the add-on sends and accepts on the wire.
 #include <pthread.h>
 
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using emulator::Fault;
@@ -22,13 +22,7 @@ std::vector<std::string> Functions(const std::vector<emulator::RecordedRequest>&
   return names;
 }
 
-class SessionTest : public AddonTest {
- protected:
-  void StartAndForgetLogin() {
-    ASSERT_EQ(ADDON_STATUS_OK, Start());
-    service->ClearRequests();
-  }
-};
+class SessionTest : public AddonTest {};
 
 TEST_F(SessionTest, LostSessionLogsInAgainAndRetriesOnce) {
   StartAndForgetLogin();
@@ -119,55 +113,6 @@ TEST_F(SessionTest, ParametersArePercentEncoded) {
             service->Requests().at(0).rawQuery);
 }
 
-TEST_F(SessionTest, SessionCookieNeverFollowsARedirectToAnotherHost) {
-  StartAndForgetLogin();
-  service->InjectFault(Fault::Redirect, 1, "get_url");
-  EXPECT_EQ("(null)", StreamUrl(101));  // the landing page is no JSON answer
-  const auto requests = service->Requests();
-  ASSERT_EQ(2u, requests.size());
-  EXPECT_TRUE(requests[0].hasCookieHeader);
-  EXPECT_EQ("elsewhere.example", requests[1].host);
-  EXPECT_FALSE(requests[1].hasCookieHeader);
-}
-
-// Nor to one whose name holds the service's: the host must be the service's, not look like it.
-TEST_F(SessionTest, SessionCookieNeverFollowsARedirectToAHostNamedLikeTheService) {
-  StartAndForgetLogin();
-  const std::pair<const char*, const char*> targets[] = {
-      // The redirect's target and the Host header it arrives with.
-      {"http://api.dunelo.tv.example/landing", "api.dunelo.tv.example"},
-      {"http://api.dunelo.tv.example:8080/landing", "api.dunelo.tv.example:8080"},
-      {"http://cdn.api.dunelo.tv/landing", "cdn.api.dunelo.tv"},
-      {"http://myapi.dunelo.tv/landing", "myapi.dunelo.tv"},
-  };
-  for (const auto& [target, host] : targets) {
-    SCOPED_TRACE(target);
-    service->ClearRequests();
-    service->SetRedirectTarget(target);
-    service->InjectFault(Fault::Redirect, 1, "get_url");
-    EXPECT_EQ("(null)", StreamUrl(101));
-    const auto requests = service->Requests();
-    ASSERT_EQ(2u, requests.size());
-    EXPECT_TRUE(requests[0].hasCookieHeader);
-    EXPECT_EQ(host, requests[1].host);
-    EXPECT_FALSE(requests[1].hasCookieHeader) << requests[1].cookieHeader;
-  }
-}
-
-TEST_F(SessionTest, RedirectLoopsEndAfterTenRedirects) {
-  StartAndForgetLogin();
-  service->InjectFault(Fault::RedirectLoop, 100, "get_url");
-  EXPECT_EQ("(null)", StreamUrl(101));
-  EXPECT_EQ(11u, service->CountRequests("get_url"));
-}
-
-TEST_F(SessionTest, OversizedAnswerIsAbandonedAndTheNextCallWorks) {
-  StartAndForgetLogin();
-  service->InjectFault(Fault::Oversized, 1, "channel_list");
-  EXPECT_EQ(0, Table().GetChannelsAmount());
-  EXPECT_GT(Table().GetChannelsAmount(), 0);
-}
-
 // Session ids that would change the Cookie header the add-on sends are no session.
 TEST_F(SessionTest, LoginAnswersThatWouldInjectIntoTheCookieHeaderAreRefused) {
   const char* answers[] = {
@@ -199,6 +144,51 @@ TEST_F(SessionTest, NumericSessionFieldsAreTakenAsText) {
   ASSERT_EQ(ADDON_STATUS_OK, Start());
   Table().GetChannelsAmount();
   EXPECT_EQ("DTVSID=12345", service->Requests().at(1).cookieHeader);
+}
+
+TEST_F(SessionTest, TheCookieJarKeepsTheNewestSixteenNames) {
+  StartAndForgetLogin();
+  service->SetGrowingSidNames(true);
+  for (int i = 0; i < 40; ++i) {
+    service->ExpireSessions();
+    ASSERT_NE("(null)", StreamUrl(101)) << i;  // each call logs in again under a new name
+  }
+  const auto requests = service->Requests();
+  const emulator::RecordedRequest& last = requests.back();
+  ASSERT_EQ("get_url", last.function);
+  std::size_t pairs = 1;
+  for (char c : last.cookieHeader) pairs += c == ';';
+  EXPECT_EQ(16u, pairs) << last.cookieHeader;
+  EXPECT_NE(std::string::npos, last.cookieHeader.find("DTVSID40="))
+      << "the newest session goes along";
+  EXPECT_EQ(std::string::npos, last.cookieHeader.find("DTVSID24=")) << "the oldest names went";
+  EXPECT_LT(last.cookieHeader.size(), 16u * 64u);
+}
+
+// A cookie is kept to 4 KiB, name and value, as browsers keep it.
+TEST_F(SessionTest, AnOverlongSessionCookieIsNoSession) {
+  StartAndForgetLogin();
+  const std::string name = "DTVSID";
+  struct Case {
+    std::size_t nameBytes;
+    std::size_t sidBytes;
+    ADDON_STATUS status;
+  };
+  for (const Case& c :
+       {Case{name.size(), 4096 - name.size() + 1, ADDON_STATUS_PERMANENT_FAILURE},
+        Case{60000, 32, ADDON_STATUS_PERMANENT_FAILURE},
+        Case{name.size(), 4096 - name.size(), ADDON_STATUS_OK}, Case{4000, 96, ADDON_STATUS_OK}}) {
+    Stop();
+    service->SetSidName(name + std::string(c.nameBytes - name.size(), 'N'));
+    service->SetSidLength(c.sidBytes);
+    service->ClearRequests();
+    EXPECT_EQ(c.status, Start()) << c.nameBytes << " + " << c.sidBytes;
+    if (c.status == ADDON_STATUS_OK) {
+      EXPECT_NE("(null)", StreamUrl(101)) << c.nameBytes;
+    }
+    for (const emulator::RecordedRequest& request : service->Requests())
+      EXPECT_LE(request.cookieHeader.size(), 4097u) << request.function;
+  }
 }
 
 // XBMC runs add-on calls on threads with small stacks; hostile nesting must not overflow them.

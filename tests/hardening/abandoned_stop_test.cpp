@@ -26,7 +26,7 @@
 #include "emulator/service_emulator.h"
 #include "hardening_support.h"
 #include "hostkit/hostkit.h"
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 #include "support/silent_resolver.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "secret_scan.h"
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using emulator::Fault;

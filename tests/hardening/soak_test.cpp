@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "hardening_support.h"
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using testsupport::AddonTest;

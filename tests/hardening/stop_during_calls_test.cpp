@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hardening_support.h"
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

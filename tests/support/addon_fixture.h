@@ -32,6 +32,8 @@ class AddonTest : public ::testing::Test {
 
   ADDON_STATUS Start();
   void Stop();
+  // Starts the add-on, then forgets the login's request, so a test sees only its own.
+  void StartAndForgetLogin();
 
   // One entry-point call's transfers; the call must answer `expected`.
   hostkit::Collector Channels(bool radio, PVR_ERROR expected = PVR_ERROR_NO_ERROR);

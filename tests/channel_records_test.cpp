@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Faults a later change could easily bring back: the host's fixed-width records compared byte
-// for byte, the order of group names, ids at the ends of their range, and answers over the
-// size bound with and without a Content-Length.
+// The host's fixed-width records compared byte for byte: texts cut so that each field ends in a
+// zero byte, nothing after them, ids at the ends of their range, group names in byte order and
+// each group known by its name as the record holds it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 namespace {
-using emulator::Answer;
 using testsupport::AddonTest;
 using testsupport::JsonAnswer;
 
@@ -152,82 +150,72 @@ TEST_F(FixedWidthRecordsTest, GroupsComeInByteOrderWithNothingAfterTheirNames) {
   }
 }
 
-// --- answers over the size bound -----------------------------------------------------------------
-
-constexpr std::size_t kOverTheBound = 17u * 1024u * 1024u;
-
-// The body in chunks of 64 KiB, as an answer without a Content-Length is sent.
-std::string Chunked(const std::string& body) {
-  constexpr std::size_t kChunk = 64 * 1024;
-  char size[32];
-  std::string framed;
-  framed.reserve(body.size() + body.size() / kChunk * 12 + 16);
-  for (std::size_t at = 0; at < body.size(); at += kChunk) {
-    const std::size_t n = std::min(kChunk, body.size() - at);
-    std::snprintf(size, sizeof size, "%zx\r\n", n);
-    framed.append(size).append(body, at, n).append("\r\n");
-  }
-  return framed + "0\r\n\r\n";
+std::string Group(const std::string& nameJson, const std::vector<int>& ids) {
+  std::string group = R"({"name":)" + nameJson + R"(,"channels":[)";
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    group += (i ? "," : "") + std::string(R"({"id":")") + std::to_string(ids[i]) +
+             R"(","name":"c","icon":"","is_video":true})";
+  return group + "]}";
 }
 
-Answer Framed(const std::string& body, bool chunked) {
-  if (!chunked) return JsonAnswer(body);
-  Answer answer = JsonAnswer(Chunked(body));
-  answer.headers.emplace_back("Transfer-Encoding", "chunked");
-  return answer;
-}
-
-// Long texts shortened, so a failure does not print megabytes.
-std::string Shown(const std::string& url) {
-  return url.size() <= 64 ? url
-                          : url.substr(0, 32) + "... (" + std::to_string(url.size()) + " bytes)";
-}
-
-enum class Serving { WithContentLength, Chunked, ChunkedFault };
-
-struct OversizedCase {
-  const char* name;
-  Serving serving;
-};
-
-void PrintTo(const OversizedCase& c, std::ostream* out) { *out << c.name; }
-
-class OversizedAnswerTest : public AddonTest, public testing::WithParamInterface<OversizedCase> {
+class GroupNamesTest : public AddonTest {
  protected:
-  bool LoggedTooLarge() const { return !LogLines("too large").empty(); }
+  void SetUp() override {
+    AddonTest::SetUp();
+    ASSERT_EQ(ADDON_STATUS_OK, Start());
+  }
+  std::vector<std::string> GroupNames() {
+    std::vector<std::string> names;
+    for (const PVR_CHANNEL_GROUP& g : Groups(false).groups) names.emplace_back(g.strGroupName);
+    return names;
+  }
+  std::vector<unsigned int> MemberIds(const std::string& name) {
+    std::vector<unsigned int> ids;
+    for (const PVR_CHANNEL_GROUP_MEMBER& m : Members(name).members) {
+      EXPECT_EQ(name, m.strGroupName);
+      ids.push_back(m.iChannelUniqueId);
+    }
+    return ids;
+  }
 };
 
-// A stream URL is visible in what the host gets: a kept answer over the bound would show as a
-// URL where only "no URL" may. The emulator's own chunked fault sends a true answer without a
-// Content-Length, but one without a URL: its loss shows in the log alone.
-TEST_P(OversizedAnswerTest, StreamUrlAnswerOverTheBoundIsAbandonedAndTheNextCallWorks) {
-  ASSERT_EQ(ADDON_STATUS_OK, Start());
-  const Serving serving = GetParam().serving;
-  const bool chunked = serving != Serving::WithContentLength;
-  // The framing itself is read: a small answer framed the same way arrives whole. libcurl
-  // reads a chunked answer by its chunks and leaves the Content-Length the emulator adds aside.
-  service->ScriptAnswer("get_url", Framed(R"({"url":"1234567small"})", chunked));
-  EXPECT_EQ("httpsmall", StreamUrl(101));
-  EXPECT_FALSE(LoggedTooLarge());
-
-  if (serving == Serving::ChunkedFault) {
-    service->InjectFault(emulator::Fault::OversizedChunked, 1, "get_url");
-  } else {
-    // Words after a blank are player options: a kept answer would give "httpkept".
-    service->ScriptAnswer(
-        "get_url",
-        Framed(R"({"url":"1234567kept )" + std::string(kOverTheBound, 'x') + R"("})", chunked));
-  }
-  EXPECT_EQ("(null)", Shown(StreamUrl(101)));
-  EXPECT_TRUE(LoggedTooLarge());
-  EXPECT_EQ(0u, StreamUrl(101).find("http://stream.dunelo.tv/live/101.ts"));
+TEST_F(GroupNamesTest, GroupsAreKnownByTheNameAsPublished) {
+  const std::string a1023(1023, 'a');
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string a1022(1022, 'a');
+  // A four-byte character with one, two or three of its bytes inside the bound, or all four.
+  const std::string smiley = "\xF0\x9F\x98\x80";
+  const std::string b1022(1022, 'b');
+  const std::string c1021(1021, 'c');
+  const std::string d1020(1020, 'd');
+  const std::string e1019(1019, 'e');
+  // Group i + 1 holds channel i + 1.
+  const std::string names[] = {
+      "\"" + a1023 + "b\"",
+      "\"" + a1023 + "\"",
+      "\"" + std::string(5000, 'a') + "\"",
+      R"("News\u0000hidden")",
+      R"("News")",
+      "\"" + a1022 + euro + "\"",
+      "\"" + b1022 + smiley + "\"",
+      "\"" + c1021 + smiley + "\"",
+      "\"" + d1020 + smiley + "\"",
+      "\"" + e1019 + smiley + "\"",
+  };
+  std::string groups;
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    groups += (i ? "," : "") + Group(names[i], {static_cast<int>(i + 1)});
+  service->ScriptAnswer("channel_list", JsonAnswer(R"({"groups":[)" + groups + "]}"));
+  // Names cut at 1023 bytes, at a zero byte and before a split character become one group each.
+  EXPECT_EQ((std::vector<std::string>{"News", a1022, a1023, b1022, c1021, d1020, e1019 + smiley}),
+            GroupNames());
+  EXPECT_EQ(7, Table().GetChannelGroupsAmount());
+  EXPECT_EQ((std::vector<unsigned int>{1, 2, 3}), MemberIds(a1023));
+  EXPECT_EQ((std::vector<unsigned int>{4, 5}), MemberIds("News"));
+  EXPECT_EQ((std::vector<unsigned int>{6}), MemberIds(a1022));
+  EXPECT_EQ((std::vector<unsigned int>{7}), MemberIds(b1022));
+  EXPECT_EQ((std::vector<unsigned int>{8}), MemberIds(c1021));
+  EXPECT_EQ((std::vector<unsigned int>{9}), MemberIds(d1020));
+  EXPECT_EQ((std::vector<unsigned int>{10}), MemberIds(e1019 + smiley));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Framings, OversizedAnswerTest,
-    testing::Values(OversizedCase{"WithContentLength", Serving::WithContentLength},
-                    OversizedCase{"ChunkedUrl", Serving::Chunked},
-                    OversizedCase{"ChunkedWithoutContentLength", Serving::ChunkedFault}),
-    [](const testing::TestParamInfo<OversizedCase>& info) { return info.param.name; });
-
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "support/addon_test.h"
+#include "support/addon_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +38,11 @@ ADDON_STATUS AddonTest::Start() {
   const ADDON_STATUS status = Addon().Create(host->Callbacks(), host->Properties());
   started = status == ADDON_STATUS_OK;
   return status;
+}
+
+void AddonTest::StartAndForgetLogin() {
+  ASSERT_EQ(ADDON_STATUS_OK, Start());
+  service->ClearRequests();
 }
 
 void AddonTest::Stop() {

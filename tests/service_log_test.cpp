@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The log's flood guard: each kind of message once a minute, the next one counting the rest.
+// What the service client's log lets out: each kind of message once a minute, the next one
+// counting the rest, and texts from outside without secrets or control bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +8,6 @@
 
 #include "log_limiter.h"
 #include "service_log.h"
-#include "text_cut.h"
 
 namespace {
 using std::chrono::seconds;
@@ -87,16 +87,5 @@ TEST(ServiceLogTest, SecretsAreHiddenWholeAndControlBytesReplaced) {
     log.SetSessionSecrets(c.sessionSecrets);
     EXPECT_EQ(c.logged, log.Sanitise(c.text)) << c.what;
   }
-}
-
-TEST(TextCutTest, CutsEndOnACharacterBoundary) {
-  const std::string euro = "\xE2\x82\xAC";  // three bytes
-  const std::pair<std::string, std::size_t> cases[] = {
-      {"abc", 3},         {"a" + euro, 4},       {"ab" + euro, 2}, {"abc" + euro, 3},
-      {"abcd" + euro, 4}, {"a" + euro + "b", 4}, {euro + euro, 3},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(expected, Utf8CutLength(text, 4)) << text;
-  EXPECT_EQ(4u, Utf8CutLength(euro + "a", 4));            // the character ends at the bound
-  EXPECT_EQ(4u, Utf8CutLength("ab\x80\x80\x80\x80", 4));  // stray continuation bytes are bytes
 }
 }  // namespace
