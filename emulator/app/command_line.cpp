@@ -1,27 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command_line.h"
 
-#include <getopt.h>
-
 #include <algorithm>
-#include <charconv>
 
+#include "clikit/option_reader.h"
+#include "clikit/parse_number.h"
 #include "fault_names.h"
 
 namespace emulator_app {
 namespace {
 
-template <typename Number>
-Number ParseNumber(const std::string& option, const std::string& text, Number low, Number high) {
-  Number value{};
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) {
-    throw UsageError(option + " needs a number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + text + "'");
-  }
-  return value;
-}
+using clikit::ParseNumber;
 
 std::pair<std::string, std::string> ParseAccount(const std::string& text) {
   const size_t colon = text.find(':');
@@ -98,58 +87,50 @@ enum LongOnly : int {
   kRedirectPort,
 };
 
-const option kLongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {"port", required_argument, nullptr, kPort},
-    {"bind", required_argument, nullptr, kBind},
-    {"lineup", required_argument, nullptr, kLineup},
-    {"channels", required_argument, nullptr, kChannels},
-    {"account", required_argument, nullptr, kAccount},
-    {"now", required_argument, nullptr, kNow},
-    {"round-trip", required_argument, nullptr, kRoundTrip},
-    {"port-file", required_argument, nullptr, kPortFile},
-    {"sid-name", required_argument, nullptr, kSidName},
-    {"growing-sid-names", no_argument, nullptr, kGrowingSidNames},
-    {"sid-length", required_argument, nullptr, kSidLength},
-    {"fault", required_argument, nullptr, kFault},
-    {"stall", required_argument, nullptr, kStall},
-    {"trickle-interval", required_argument, nullptr, kTrickleInterval},
-    {"trickle-duration", required_argument, nullptr, kTrickleDuration},
-    {"first-byte-delay", required_argument, nullptr, kFirstByteDelay},
-    {"redirect-target", required_argument, nullptr, kRedirectTarget},
-    {"redirect-port", required_argument, nullptr, kRedirectPort},
-    {nullptr, 0, nullptr, 0},
-};
-
-// "--port" for kPort, "-h" for 'h'.
-std::string OptionName(int id) {
-  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
-    if (o->val == id) {
-      return std::string("--") + o->name;
-    }
-  }
-  return std::string("-") + static_cast<char>(id);
+const std::vector<clikit::LongOption>& LongOptions() {
+  static const std::vector<clikit::LongOption> options = {
+      {"help", no_argument, 'h'},
+      {"version", no_argument, kVersion},
+      {"port", required_argument, kPort},
+      {"bind", required_argument, kBind},
+      {"lineup", required_argument, kLineup},
+      {"channels", required_argument, kChannels},
+      {"account", required_argument, kAccount},
+      {"now", required_argument, kNow},
+      {"round-trip", required_argument, kRoundTrip},
+      {"port-file", required_argument, kPortFile},
+      {"sid-name", required_argument, kSidName},
+      {"growing-sid-names", no_argument, kGrowingSidNames},
+      {"sid-length", required_argument, kSidLength},
+      {"fault", required_argument, kFault},
+      {"stall", required_argument, kStall},
+      {"trickle-interval", required_argument, kTrickleInterval},
+      {"trickle-duration", required_argument, kTrickleDuration},
+      {"first-byte-delay", required_argument, kFirstByteDelay},
+      {"redirect-target", required_argument, kRedirectTarget},
+      {"redirect-port", required_argument, kRedirectPort},
+  };
+  return options;
 }
 
-// What getopt_long refused: `id` is the option it recognised (given a value it takes
-// none) or a short option it does not know, 0 for a long one it does not know or
-// cannot tell from another by the given prefix. Only the option's name is echoed,
-// never its value: that might be a password.
-UsageError RefusedOption(int id, const std::string& argument) {
-  if (id != 0 && argument.compare(0, 2, "--") == 0) {
-    return UsageError(OptionName(id) + " takes no value");
+// What getopt_long refused. Only the option's name is echoed, never its value: that might be a
+// password.
+UsageError Refused(const clikit::OptionReader& reader, const clikit::Given& given) {
+  switch (given.kind) {
+    case clikit::Given::Kind::MissingValue:
+      return UsageError(reader.Dashed(given.id) + " needs a value");
+    case clikit::Given::Kind::UnwantedValue:
+      return UsageError(reader.Dashed(given.id) + " takes no value");
+    case clikit::Given::Kind::UnknownShort:
+      return UsageError(std::string("unknown option '-") + static_cast<char>(given.id) + "'");
+    default:
+      break;
   }
-  if (id != 0) {
-    return UsageError(std::string("unknown option '-") + static_cast<char>(id) + "'");
-  }
-  const std::string name = argument.substr(0, argument.find('='));
+  const std::string name = given.word.substr(0, given.word.find('='));
   std::string candidates;
-  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
-    const std::string known = std::string("--") + o->name;
-    if (name.size() > 2 && known.compare(0, name.size(), name) == 0) {
+  if (!clikit::OptionReader::NameIn(given.word).empty()) {
+    for (const std::string& known : reader.Candidates(given.word))
       candidates += (candidates.empty() ? "" : ", ") + known;
-    }
   }
   if (!candidates.empty()) {
     return UsageError("ambiguous option '" + name + "': " + candidates + "?");
@@ -160,28 +141,15 @@ UsageError RefusedOption(int id, const std::string& argument) {
 }  // namespace
 
 ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
-  // getopt_long wants a mutable argv with the program name first; it reorders the
-  // pointers, never the strings.
-  std::vector<std::string> words;
-  words.reserve(args.size() + 1);
-  words.push_back("dunelo-emulator");
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
-
+  clikit::OptionReader reader("dunelo-emulator", args, LongOptions(), "h", clikit::Order::Permute);
   ProgramOptions options;
   bool channelsGiven = false;
-  optind = 0;  // 0, not 1: also forgets the state of an earlier parse
-  opterr = 0;  // the messages below say it better, and name no password
-  for (;;) {
-    const int id = getopt_long(argc, argv.data(), ":h", kLongOptions, nullptr);
-    if (id == -1) {
-      break;
+  while (const std::optional<clikit::Given> given = reader.Next()) {
+    if (given->kind != clikit::Given::Kind::Option) {
+      throw Refused(reader, *given);
     }
-    const std::string value = optarg != nullptr ? optarg : "";
-    switch (id) {
+    const std::string value = given->value.value_or("");
+    switch (given->id) {
       case 'h':
         options.help = true;
         return options;
@@ -249,15 +217,11 @@ ProgramOptions ParseCommandLine(const std::vector<std::string>& args) {
       case kRedirectPort:
         options.redirectPort = ParseNumber<int>("--redirect-port", value, 1, 65535);
         break;
-      case ':':
-        throw UsageError(OptionName(optopt) + " needs a value");
-      default:
-        throw RefusedOption(optopt, argv[static_cast<std::size_t>(optind - 1)]);
     }
   }
-  if (optind < argc) {
-    throw UsageError("unexpected argument '" + std::string(argv[static_cast<std::size_t>(optind)]) +
-                     "'");
+  const std::vector<std::string> rest = reader.Rest();
+  if (!rest.empty()) {
+    throw UsageError("unexpected argument '" + rest.front() + "'");
   }
   if (channelsGiven && !options.largeLineup) {
     throw UsageError("--channels only applies to --lineup large");

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "clikit/usage_error.h"
 #include "emulator/service_emulator.h"
 
 namespace emulator_app {
@@ -42,10 +42,7 @@ struct ProgramOptions {
   bool version = false;
 };
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using clikit::UsageError;
 
 // The arguments after the program name, read as getopt_long reads them: "--opt value",
 // "--opt=value", unambiguous prefixes of long options, "--" to end the options (the

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "command_line.h"
 
-#include <getopt.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cerrno>
-#include <cstdlib>
 
+#include "clikit/option_reader.h"
+#include "clikit/parse_number.h"
 #include "time_text.h"
 
 namespace pvrhost {
@@ -42,87 +40,64 @@ struct Scan {
   std::vector<std::string> rest;         // what was not read: after "--", or from the command on
 };
 
-bool IsOneDigit(const char* word) {
-  return word != nullptr && std::isdigit(static_cast<unsigned char>(word[0])) && word[1] == '\0';
-}
-
-std::string NameOf(const std::string& word) {
-  const std::string name = word.substr(word.rfind('-', 1) + 1);
-  return name.substr(0, name.find('='));
+bool IsOneDigit(const std::string& word) {
+  return word.size() == 1 && std::isdigit(static_cast<unsigned char>(word[0]));
 }
 
 // "unknown option '--frob'", or which options a shortened one could mean.
-std::string UnknownOption(const std::string& word, const std::vector<LongOption>& options) {
+std::string UnknownOption(const std::string& word, const clikit::OptionReader& reader) {
   if (word.rfind("--", 0) == 0) {
-    const std::string prefix = NameOf(word);
-    std::string candidates;
-    int count = 0;
-    for (const LongOption& option : options) {
-      if (option.name.rfind(prefix, 0) != 0) continue;
-      candidates += (count++ == 0 ? "" : ", ") + std::string("--") + option.name;
+    const std::vector<std::string> candidates = reader.Candidates(word);
+    if (candidates.size() > 1) {
+      std::string named;
+      for (const std::string& candidate : candidates)
+        named += (named.empty() ? "" : ", ") + candidate;
+      return "ambiguous option '" + word + "' (" + named + ")";
     }
-    if (count > 1) return "ambiguous option '" + word + "' (" + candidates + ")";
   }
   return "unknown option '" + word + "'";
 }
 
-std::string Dashed(int code, const std::vector<LongOption>& options) {
-  if (code >= kFirstLong) return "--" + options[static_cast<std::size_t>(code - kFirstLong)].name;
-  return std::string("-") + static_cast<char>(code);
-}
-
 // One pass of getopt_long over `words`. `atCommand`: stop at the first word that is
-// no option (the command), as '+' makes it; else each such word is returned in place
-// ('-'), whatever POSIXLY_CORRECT says. `context` leads every message.
+// no option (the command); else each such word is returned in place, whatever
+// POSIXLY_CORRECT says. `context` leads every message.
 Scan ScanWords(const std::vector<std::string>& words, const std::vector<LongOption>& options,
                bool atCommand, const std::string& context) {
-  std::vector<std::string> storage;
-  storage.reserve(words.size() + 1);
-  storage.push_back("pvrhost");
-  storage.insert(storage.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (std::string& word : storage) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<option> table;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    table.push_back({options[i].name.c_str(), options[i].hasArgument, nullptr,
-                     kFirstLong + static_cast<int>(i)});
-  }
-  table.push_back({nullptr, 0, nullptr, 0});
-  const std::string shortOptions = std::string(atCommand ? "+:" : "-:") + kShortOptions;
-  const int argc = static_cast<int>(storage.size());
+  std::vector<clikit::LongOption> table;
+  for (std::size_t i = 0; i < options.size(); ++i)
+    table.push_back({options[i].name, options[i].hasArgument, kFirstLong + static_cast<int>(i)});
+  clikit::OptionReader reader("pvrhost", words, std::move(table), kShortOptions,
+                              atCommand ? clikit::Order::StopAtFirstWord : clikit::Order::InPlace);
 
   Scan scan;
-  optind = 0;  // a full restart of getopt's own state
-  opterr = 0;  // the messages are ours
-  for (;;) {
-    const int code = getopt_long(argc, argv.data(), shortOptions.c_str(), table.data(), nullptr);
-    if (code == -1) break;
-    if (code == 1) {
-      scan.positionals.emplace_back(optarg);
-      continue;
+  while (const std::optional<clikit::Given> given = reader.Next()) {
+    using Kind = clikit::Given::Kind;
+    switch (given->kind) {
+      case Kind::Word:
+        scan.positionals.push_back(given->value.value_or(""));
+        continue;
+      case Kind::MissingValue:
+        throw UsageError(context + reader.Dashed(given->id) + " needs a value");
+      case Kind::UnwantedValue:
+        throw UsageError(context + reader.Dashed(given->id) + " takes no value");
+      case Kind::UnknownShort:
+        throw UsageError(context + "unknown option '-" + static_cast<char>(given->id) + "'");
+      case Kind::UnknownLong:
+        throw UsageError(context + UnknownOption(given->word, reader));
+      case Kind::Option:
+        break;
     }
-    if (code == ':') throw UsageError(context + Dashed(optopt, options) + " needs a value");
-    if (code == '?') {
-      if (optopt >= kFirstLong)
-        throw UsageError(context + Dashed(optopt, options) + " takes no value");
-      if (optopt != 0)
-        throw UsageError(context + "unknown option '-" + static_cast<char>(optopt) + "'");
-      throw UsageError(context +
-                       UnknownOption(storage[static_cast<std::size_t>(optind - 1)], options));
-    }
+    const int code = given->id;
     const std::string name = code == 'h' ? "help"
                              : code == 'v'
                                  ? "verbose"
                                  : options[static_cast<std::size_t>(code - kFirstLong)].name;
-    std::optional<std::string> value;
-    if (optarg != nullptr) value = optarg;
+    std::optional<std::string> value = given->value;
     // A level is one digit, so that "guide --verbose 101" still means channel 101.
-    if (name == "verbose" && !value && optind < argc && IsOneDigit(argv[optind]))
-      value = argv[optind++];
+    if (name == "verbose" && !value) value = reader.TakeNextWordIf(&IsOneDigit);
     scan.options.emplace_back(name, value);
   }
-  for (int i = optind; i < argc; ++i) scan.rest.push_back(storage[static_cast<std::size_t>(i)]);
+  scan.rest = reader.Rest();
   return scan;
 }
 
@@ -133,7 +108,7 @@ void ApplyHostOption(HostOptions& host, const GivenOption& given) {
   if (name == "userdata") host.userdata = value;
   if (name == "helpers") host.helpers = value;
   if (name == "verbose")
-    host.verbosity = value ? static_cast<int>(ParseNumber("--verbose", *value, 0, 3)) : 3;
+    host.verbosity = value ? clikit::ParseNumber<int>("--verbose", *value, 0, 3) : 3;
   if (name == "json") host.json = true;
   if (name == "help") host.help = true;
   if (name == "version") host.version = true;
@@ -142,18 +117,6 @@ void ApplyHostOption(HostOptions& host, const GivenOption& given) {
 std::string Undashed(const std::string& name) { return name.substr(name.find_first_not_of('-')); }
 
 }  // namespace
-
-long long ParseNumber(const std::string& option, const std::string& text, long long low,
-                      long long high) {
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || end == nullptr || *end != '\0' || errno != 0 || value < low || value > high) {
-    throw UsageError(option + " needs a number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + text + "'");
-  }
-  return value;
-}
 
 Invocation ParseInvocation(const std::vector<std::string>& words) {
   Invocation invocation;
@@ -217,7 +180,7 @@ std::optional<std::string> CommandArguments::Value(const std::string& name) {
 std::optional<long> CommandArguments::Number(const std::string& name, long low, long high) {
   const auto text = Value(name);
   if (!text) return std::nullopt;
-  return static_cast<long>(ParseNumber(command_ + ": " + name, *text, low, high));
+  return clikit::ParseNumber<long>(command_ + ": " + name, *text, low, high);
 }
 
 std::optional<time_t> CommandArguments::Time(const std::string& name) {
@@ -244,7 +207,7 @@ std::string CommandArguments::Positional(const std::string& what) {
 
 unsigned int CommandArguments::ChannelId() {
   const std::string text = Positional("a CHANNEL id");
-  return static_cast<unsigned int>(ParseNumber(command_ + ": CHANNEL", text, 0, UINT_MAX));
+  return clikit::ParseNumber<unsigned int>(command_ + ": CHANNEL", text, 0u, UINT_MAX);
 }
 
 void CommandArguments::Finish() const {

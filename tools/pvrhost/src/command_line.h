@@ -7,17 +7,15 @@
 
 #include <ctime>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "clikit/usage_error.h"
+
 namespace pvrhost {
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using clikit::UsageError;
 
 struct HostOptions {
   std::optional<std::string> addon;
@@ -44,10 +42,6 @@ struct Invocation {
 
 // The host options before the command, and the command's name.
 Invocation ParseInvocation(const std::vector<std::string>& words);
-
-// long long: a channel id reaches UINT_MAX, past a 32-bit long.
-long long ParseNumber(const std::string& option, const std::string& text, long long low,
-                      long long high);
 
 // A command's own options and arguments, read at once (UsageError for an unknown
 // option or a missing value) and then taken out one by one; Finish() refuses the

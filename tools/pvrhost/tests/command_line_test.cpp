@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "command_line.h"
 #include "time_text.h"
@@ -84,6 +87,38 @@ TEST(CommandLineTest, RefusesWithTheWordsOfTheMistake) {
   CommandArguments leftover("guide", kGuideOptions, {"101", "102"}, 0, host);
   leftover.Positional("a CHANNEL id");
   EXPECT_THROW(leftover.Finish(), pvrhost::UsageError);
+}
+
+// A channel id is the host's unsigned int: every one up to UINT_MAX, written as digits alone.
+TEST(CommandLineTest, ChannelIdsAreWholeNumbersUpToUintMax) {
+  const std::pair<const char*, std::optional<unsigned int>> cases[] = {
+      {"0", 0u},
+      {"101", 101u},
+      {"4294967295", 4294967295u},
+      {"4294967296", {}},
+      {"4294967295x", {}},
+      {"+101", {}},
+      {" 101", {}},
+      {"", {}},
+      {"1e3", {}},
+  };
+  for (const auto& [word, id] : cases) {
+    SCOPED_TRACE(word);
+    HostOptions host;
+    CommandArguments arguments("url", {}, {word}, 0, host);
+    if (id) {
+      EXPECT_EQ(*id, arguments.ChannelId());
+    } else {
+      try {
+        arguments.ChannelId();
+        ADD_FAILURE() << "accepted";
+      } catch (const pvrhost::UsageError& error) {
+        EXPECT_EQ(
+            "url: CHANNEL needs a number from 0 to 4294967295, not '" + std::string(word) + "'",
+            error.what());
+      }
+    }
+  }
 }
 
 struct InvocationCase {
