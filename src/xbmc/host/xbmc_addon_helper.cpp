@@ -12,9 +12,16 @@ namespace {
 // Every symbol of the helper library must resolve; the slots below follow its order.
 constexpr const auto& kSymbols = xbmc_abi::kAddonHelperSymbols;
 enum Slot { kLog = 2, kGetSetting = 3, kQueueNotification = 4 };
-// The host's helper formats into buffers of this size.
-constexpr std::size_t kNotificationBytes = 16384;
-constexpr std::size_t kLogBytes = 16384;
+// The host's helper formats a notification and a log line alike, into a buffer of this size.
+constexpr std::size_t kTextBytes = 16384;
+
+__attribute__((format(printf, 4, 0))) void SendFormatted(
+    void (*send)(void*, void*, int, const char*), const HelperRegistration& registration, int level,
+    const char* format, va_list args) {
+  char text[kTextBytes];
+  vsnprintf(text, sizeof text, format, args);
+  send(registration.Callbacks(), registration.Registration(), level, text);
+}
 }  // namespace
 
 bool CHelper_libXBMC_addon::RegisterMe(void* callbacks) {
@@ -35,22 +42,18 @@ bool CHelper_libXBMC_addon::GetSetting(const char* name, void* value) {
 
 void CHelper_libXBMC_addon::QueueNotification(queue_msg level, const char* format, ...) {
   if (!m_queueNotification) return;
-  char text[kNotificationBytes];
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  SendFormatted(m_queueNotification, m_registration, level, format, args);
   va_end(args);
-  m_queueNotification(m_registration.Callbacks(), m_registration.Registration(), level, text);
 }
 
 void CHelper_libXBMC_addon::Log(addon_log level, const char* format, ...) {
   if (!m_log) return;
-  char text[kLogBytes];
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  SendFormatted(m_log, m_registration, level, format, args);
   va_end(args);
-  m_log(m_registration.Callbacks(), m_registration.Registration(), level, text);
 }
 
 }  // namespace ADDON
