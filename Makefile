@@ -17,6 +17,8 @@ CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
            libgtest-dev libbenchmark-dev unzip kodi-addons-dev libtinyxml2-dev libutf8proc-dev \
            libxml2-utils
+# The zips stand alone: Kodi's own libcurl, and JsonCpp built from Debian's source (dpkg-source).
+PACKAGES += dpkg-dev libcurl3-gnutls
 # The real Kodi 20 the Kodi add-on's test runs in: headless on Xvfb with software GL, and
 # localedef for the German run.
 KODI_PACKAGES = kodi xvfb libgl1-mesa-dri locales
@@ -56,7 +58,7 @@ define configure
 endef
 
 build: deps
-	$(call configure,$(BUILD),-DDUNELO_SANITIZE=)
+	$(call configure,$(BUILD),-DDUNELO_SANITIZE= -DDUNELO_KODI_ZIP_STANDALONE=ON)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The whole suite, the Kodi tests again in Kodi 21, each Debian package installed and shown by
@@ -74,11 +76,13 @@ test-plain: build kodi-deps checker-deps
 IN_DEBIAN13 = DUNELO_ROOT_ENV="KODI_TEST_KEEP_LOGS $$DUNELO_ROOT_ENV" scripts/debian13-root.sh run
 test-kodi21:
 ifeq ($(shell id -u),0)
-	@root=$$(scripts/debian13-root.sh ensure) && echo "Kodi $$(dpkg-query \
+	@root=$$(scripts/debian13-root.sh ensure dpkg-dev) && echo "Kodi $$(dpkg-query \
 	  --admindir=$$root/var/lib/dpkg -W -f='$${source:Upstream-Version}' kodi-bin) in the Debian 13 root $$root"
 	@$(IN_DEBIAN13) cmake -S . -B $(DEBIAN13_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF >/dev/null
-	$(IN_DEBIAN13) cmake --build $(DEBIAN13_BUILD) -j $(JOBS) --target kodi_tests pvr_dunelo_kodi_stage
+	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF \
+	  -DDUNELO_KODI_ZIP_STANDALONE=ON >/dev/null
+	$(IN_DEBIAN13) cmake --build $(DEBIAN13_BUILD) -j $(JOBS) --target kodi_tests pvr_dunelo_kodi_stage \
+	  zip_install_tests
 	$(IN_DEBIAN13) sh -c 'cd $(DEBIAN13_BUILD) && $(CTEST) -L kodi'
 else
 	@echo "Kodi 21: skipped, the Debian 13 root it runs in needs root (debootstrap, mounts, chroot)"

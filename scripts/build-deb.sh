@@ -3,7 +3,8 @@
 # Builds the Debian package of the Kodi add-on, kodi-pvr-dunelo, for the Debian release this
 # runs on (12 or 13), from a copy of the checkout's files in BUILD_DIR/deb/; checks it with
 # lintian (scripts/lint-deb.sh) and puts it into BUILD_DIR/dist/. With --kodi-zip also the zip
-# of the add-on for this release's Kodi, from the package's own build: the same library.
+# of the add-on for this release's Kodi, from BUILD_DIR configured to stand alone
+# (scripts/build-zips.sh): it loads wherever that Kodi is installed.
 # Usage: scripts/build-deb.sh [--kodi-zip] BUILD_DIR
 set -euo pipefail
 
@@ -78,14 +79,12 @@ rm -f "$build/dist/${source}_"*"~deb${release}_"*.deb
 shopt -s nullglob
 made=("$work"/*.deb)
 [ ${#made[@]} -gt 0 ] || fail "dpkg-buildpackage made no .deb in $work"
-if $zip; then
-  # debhelper's CMake build folder (debhelper(7), --builddir).
-  objects="$tree/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
-  rm -rf "$objects/dist"
-  cmake --build "$objects" --target package_kodi_zip
-  made+=("$objects"/dist/pvr.dunelo-*-kodi*.zip)
-fi
 for file in "${made[@]}"; do
   cp "$file" "$build/dist/"
   echo "$build/dist/$(basename "$file")"
 done
+if $zip; then
+  # Not the package's build, which links the release's libcurl4 and libjsoncpp: one that
+  # stands alone, into BUILD_DIR/dist/ itself.
+  "$top/scripts/build-zips.sh" "$build" | grep -- '-kodi[0-9]*-'
+fi

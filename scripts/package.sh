@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the add-on's packages into BUILD_DIR/dist/: the XBMC 12 zip; where Kodi's kit is
-# installed, the zip for the machine's Kodi; the Debian package for the machine's release.
+# installed, the zip for the machine's Kodi, both loading wherever that Kodi is installed
+# (scripts/build-zips.sh); the Debian package for the machine's release.
 # With DEBIAN13_BUILD_DIR also, in the Debian 13 root (scripts/debian13-root.sh) and its build
 # folder there, the Kodi 21 zip and the Debian 13 package, copied into BUILD_DIR/dist/.
 # Usage: scripts/package.sh BUILD_DIR [DEBIAN13_BUILD_DIR]
@@ -13,11 +14,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 dist="$build/dist"
 
 rm -f "$dist"/pvr.dunelo-*.zip "$dist"/kodi-pvr-dunelo_*.deb
-cmake --build "$build" --target package_zip
-targets=$(cmake --build "$build" --target help)
-if grep -q package_kodi_zip <<<"$targets"; then
-  cmake --build "$build" --target package_kodi_zip
-fi
+# The zips stand alone (scripts/build-zips.sh); the package depends on the release's libraries.
+"$top/scripts/build-zips.sh" "$build" >/dev/null
 "$top/scripts/build-deb.sh" "$build"
 
 if [ -n "$debian13" ]; then

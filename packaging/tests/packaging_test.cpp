@@ -332,6 +332,32 @@ TEST(KodiPackageTest, AddonXmlIsWellFormedForAnIndependentValidator) {
 #endif
 }
 
+// The processor part of a zip's name, as the build makes it from CMAKE_SYSTEM_PROCESSOR.
+std::string ZipCpu(const std::string& processor) {
+  std::string cpu = Shell("'" + std::string(PACKAGE_CMAKE) + "' -D PROCESSOR=" + Quoted(processor) +
+                          " -P " + Quoted(PACKAGE_ZIP_CPU_SCRIPT));
+  while (!cpu.empty() && cpu.back() == '\n') cpu.pop_back();
+  return cpu;
+}
+
+// Kodi's own names for its Linux builds' processors, whatever the toolchain calls them:
+// one zip name for each architecture Debian builds Kodi for.
+TEST(ZipNameTest, NamesTheProcessorAsKodiDoes) {
+  const std::pair<const char*, const char*> names[] = {
+      {"x86_64", "x86_64"}, {"amd64", "x86_64"}, {"aarch64", "aarch64"},
+      {"arm64", "aarch64"}, {"arm", "armv7"},    {"armv7l", "armv7"},
+      {"armv7-a", "armv7"}, {"armhf", "armv7"},  {"riscv64", "riscv64"},
+  };
+  for (const auto& [processor, kodi] : names) EXPECT_EQ(kodi, ZipCpu(processor)) << processor;
+}
+
+// The XBMC 12 zip: pvr.dunelo-<version>-linux-<processor>.zip.
+TEST(ZipNameTest, XbmcZipNamesTheVersionAndTheProcessor) {
+  EXPECT_EQ("pvr.dunelo-" + std::string(PACKAGE_VERSION) + "-linux-" +
+                ZipCpu(PACKAGE_SYSTEM_PROCESSOR) + ".zip",
+            fs::path(PACKAGE_ZIP).filename().string());
+}
+
 // One zip per Kodi major version, named for the Kodi whose kit built it.
 TEST(KodiPackageTest, ZipIsNamedForTheKodiItIsFor) {
 #ifndef PACKAGE_KODI_ZIP
@@ -344,8 +370,7 @@ TEST(KodiPackageTest, ZipIsNamedForTheKodiItIsFor) {
       name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
   EXPECT_GE(std::stoi("0" + major), 20) << name;
   const std::string rest = name.substr(prefix.size() + major.size());
-  EXPECT_EQ(0u, rest.rfind("-linux-", 0)) << name;
-  EXPECT_EQ(".zip", rest.substr(rest.size() - 4)) << name;
+  EXPECT_EQ("-linux-" + ZipCpu(PACKAGE_SYSTEM_PROCESSOR) + ".zip", rest) << name;
 #endif
 }
 
@@ -378,6 +403,21 @@ TEST_F(KodiZipTest, HoldsExactlyTheAddonFolderWithItsLicenceAndChangelog) {
     expected.insert(kAddon + "/" + file);
   EXPECT_EQ(expected, ZipEntries(PACKAGE_KODI_ZIP));
   ExpectTheLicence(Folder() / "LICENSE.txt");
+}
+
+// Kodi resolves the entry points by name; nothing else leaves the library, none of the JsonCpp
+// linked into it (a host or another add-on with a JsonCpp of its own would meet it) and none
+// of the C++ library's templates.
+TEST_F(KodiZipTest, ItsLibraryExportsOnlyKodisEntryPoints) {
+  const std::string symbols =
+      Shell("nm -D --defined-only " + Quoted((Folder() / PACKAGE_KODI_LIBRARY_NAME).string()));
+  std::set<std::string> names;
+  std::istringstream lines(symbols);
+  for (std::string line; std::getline(lines, line);)
+    names.insert(line.substr(line.find_last_of(' ') + 1));
+  const std::set<std::string> expected = {"ADDON_Create", "ADDON_GetTypeMinVersion",
+                                          "ADDON_GetTypeVersion"};
+  EXPECT_EQ(expected, names) << symbols;
 }
 
 // What Kodi's add-on checker refuses in a repository: a file marked executable (the library is
@@ -426,8 +466,9 @@ TEST_F(KodiZipTest, SettingsShowEachLabelOnceAndHelpThatExplains) {
     const char* label;
     const char* says;  // what the help tells beyond the label
   };
-  for (const Expected& setting : {Expected{"login", "Login", "e-mail address"},
-                                  Expected{"password", "Password", "used as soon as it is saved"}}) {
+  for (const Expected& setting :
+       {Expected{"login", "Login", "e-mail address"},
+        Expected{"password", "Password", "used as soon as it is saved"}}) {
     const std::string at = "//setting[@id='" + std::string(setting.id) + "']";
     ASSERT_EQ("1", XPath(file, "count(" + at + ")")) << setting.id;
     EXPECT_EQ(setting.label, text(XPath(file, "string(" + at + "/@label)"))) << setting.id;
