@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -20,6 +21,17 @@
 #include "DuneloTV.h"
 #include "emulator/guide.h"
 #include "emulator/service_emulator.h"
+
+// Outcomes and failures by name in the tests' messages.
+void PrintTo(LoginResult::Outcome outcome, std::ostream* out) {
+  static const char* const kNames[] = {"LoggedIn", "MissingSetting", "Refused", "Unanswered",
+                                       "Cancelled"};
+  *out << kNames[static_cast<std::size_t>(outcome)];
+}
+void PrintTo(CallFailure failure, std::ostream* out) {
+  static const char* const kNames[] = {"None", "NoAnswer", "NoUsableAnswer", "Cancelled"};
+  *out << kNames[static_cast<std::size_t>(failure)];
+}
 
 namespace {
 using emulator::Fault;
