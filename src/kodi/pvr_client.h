@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Kodi PVR instance (Kodi 20 and 21): converts Kodi's questions into calls of the service
-// client and its records into Kodi's. Every entry point catches everything: nothing throws into
-// Kodi.
+// client and its records into Kodi's. Every entry point catches everything: nothing throws
+// into Kodi.
 #pragma once
 
 #include <kodi/addon-instance/PVR.h>
