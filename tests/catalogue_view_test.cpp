@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "DuneloTV.h"
@@ -42,6 +43,22 @@ TEST(CatalogueViewTest, EachChannelOnceAndEachGroupOncePerKindOfItsChannels) {
             Ids(catalogue, kodi_view::Members(catalogue, "Films", false)));
   EXPECT_TRUE(kodi_view::Members(catalogue, "Films", true).empty());
   EXPECT_TRUE(kodi_view::Members(catalogue, "None", false).empty());
+}
+
+// Kodi's repeated questions are answered from the lineup worked out once per snapshot: the
+// same channels and groups, each kind apart, as the view works them out.
+TEST(CatalogueViewTest, TheLineupOfASnapshotHoldsEachKindsChannelsAndGroups) {
+  const auto catalogue = std::make_shared<const ChannelCatalogue>(ChannelList{
+      Channel(1, false, "Sport"), Channel(7, true, "Sport"), Channel(1, false, "Sport"),
+      Channel(2, false, "Films"), Channel(1, false, "Films"), Channel(8, true, "Music")});
+  const kodi_view::Lineup lineup(catalogue);
+  EXPECT_EQ(catalogue.get(), &lineup.Catalogue());
+  const std::tuple<bool, std::vector<int>, std::vector<std::string>> cases[] = {
+      {false, {1, 2}, {"Films", "Sport"}}, {true, {7, 8}, {"Music", "Sport"}}};
+  for (const auto& [radio, ids, groups] : cases) {
+    EXPECT_EQ(ids, Ids(*catalogue, lineup.Channels(radio))) << (radio ? "radio" : "TV");
+    EXPECT_EQ(groups, lineup.Groups(radio)) << (radio ? "radio" : "TV");
+  }
 }
 
 TEST(CatalogueViewTest, GroupMembersAreNumberedFromOneInTheGroupsOrderEachKindApart) {

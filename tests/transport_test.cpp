@@ -71,11 +71,6 @@ extern "C" int getsockopt(int socket, int level, int name, void* __restrict valu
 }
 
 namespace {
-std::size_t Append(char* data, std::size_t size, std::size_t count, void* answer) {
-  static_cast<std::string*>(answer)->append(data, size * count);
-  return size * count;
-}
-
 struct Fetched {
   HttpOutcome outcome;
   std::string answer;
@@ -99,7 +94,7 @@ class TransportTest : public ::testing::Test {
     request.url = service.BaseUrl() + function + BuildQuery(parameters);
     Fetched fetched;
     const auto start = Clock::now();
-    fetched.outcome = transport->Get(request, &Append, &fetched.answer);
+    fetched.outcome = transport->Get(request, &fetched.answer);
     fetched.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return fetched;
   }

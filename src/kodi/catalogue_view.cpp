@@ -57,6 +57,11 @@ unsigned int ChannelNumber(const DuneloChannel& channel) {
   return channel.id > 0 ? static_cast<unsigned int>(channel.id) : 0;
 }
 
+Lineup::Lineup(std::shared_ptr<const ChannelCatalogue> catalogue)
+    : m_catalogue(std::move(catalogue)),
+      m_channels{kodi_view::Channels(*m_catalogue, false), kodi_view::Channels(*m_catalogue, true)},
+      m_groups{kodi_view::Groups(*m_catalogue, false), kodi_view::Groups(*m_catalogue, true)} {}
+
 unsigned int BroadcastId(const DuneloEpgEntry& entry) {
   constexpr unsigned int kForTimeZero = 0x80000000u;
   return entry.startTime != 0 ? static_cast<unsigned int>(entry.startTime) : kForTimeZero;

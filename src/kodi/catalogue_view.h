@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,5 +45,23 @@ unsigned int ChannelNumber(const DuneloChannel& channel);
 // for no id, so a start at 0 gets 2^31, the id of INT_MIN (13 December 1901, 20:45:52 UTC): of
 // all starts only these two, which no real guide gives, share an id.
 unsigned int BroadcastId(const DuneloEpgEntry& entry);
+
+// What Kodi is shown of one snapshot: each kind's channels and groups, as Channels() and
+// Groups() give them, worked out once when the snapshot arrives. Kodi asks for them over and
+// over (the amounts, then each kind), and a snapshot never changes, so no later question
+// scans the list.
+class Lineup {
+ public:
+  explicit Lineup(std::shared_ptr<const ChannelCatalogue> catalogue);
+
+  const ChannelCatalogue& Catalogue() const { return *m_catalogue; }
+  const std::vector<std::size_t>& Channels(bool radio) const { return m_channels[radio]; }
+  const std::vector<std::string>& Groups(bool radio) const { return m_groups[radio]; }
+
+ private:
+  std::shared_ptr<const ChannelCatalogue> m_catalogue;
+  std::vector<std::size_t> m_channels[2];  // TV, radio
+  std::vector<std::string> m_groups[2];
+};
 
 }  // namespace kodi_view

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The Kodi 20 add-on: the one PVR instance Kodi asks for, over the Dunelo.TV service client.
+// The Kodi add-on (Kodi 20 and 21, one source): the one PVR instance Kodi asks for, over the
+// Dunelo.TV service client.
 #pragma once
 
 #include <kodi/AddonBase.h>

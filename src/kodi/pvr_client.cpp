@@ -79,6 +79,16 @@ std::shared_ptr<const ChannelCatalogue> DuneloPvrClient::Catalogue() {
   return nullptr;
 }
 
+std::shared_ptr<const kodi_view::Lineup> DuneloPvrClient::Lineup() {
+  std::shared_ptr<const ChannelCatalogue> catalogue = Catalogue();
+  if (!catalogue) return nullptr;
+  std::lock_guard<std::mutex> lock(m_lineupMutex);
+  // The lineup keeps its snapshot alive, so a snapshot at the same address is the same one.
+  if (!m_lineup || &m_lineup->Catalogue() != catalogue.get())
+    m_lineup = std::make_shared<const kodi_view::Lineup>(std::move(catalogue));
+  return m_lineup;
+}
+
 PVR_ERROR DuneloPvrClient::GetCapabilities(kodi::addon::PVRCapabilities& capabilities) {
   // Kodi asks this first once it holds the instance: from now on it can take reports.
   m_keeper->HostReady();
@@ -111,20 +121,19 @@ PVR_ERROR DuneloPvrClient::GetConnectionString(std::string& connection) {
 
 PVR_ERROR DuneloPvrClient::GetChannelsAmount(int& amount) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
-    const auto catalogue = Catalogue();
-    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
-    amount = static_cast<int>(kodi_view::Channels(*catalogue, false).size() +
-                              kodi_view::Channels(*catalogue, true).size());
+    const auto lineup = Lineup();
+    if (!lineup) return PVR_ERROR_SERVER_ERROR;
+    amount = static_cast<int>(lineup->Channels(false).size() + lineup->Channels(true).size());
     return PVR_ERROR_NO_ERROR;
   });
 }
 
 PVR_ERROR DuneloPvrClient::GetChannels(bool radio, kodi::addon::PVRChannelsResultSet& results) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
-    const auto catalogue = Catalogue();
-    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
-    for (const std::size_t position : kodi_view::Channels(*catalogue, radio)) {
-      const DuneloChannel& source = catalogue->channels[position];
+    const auto lineup = Lineup();
+    if (!lineup) return PVR_ERROR_SERVER_ERROR;
+    for (const std::size_t position : lineup->Channels(radio)) {
+      const DuneloChannel& source = lineup->Catalogue().channels[position];
       kodi::addon::PVRChannel channel;
       channel.SetUniqueId(static_cast<unsigned int>(source.id));
       channel.SetChannelNumber(kodi_view::ChannelNumber(source));
@@ -139,10 +148,9 @@ PVR_ERROR DuneloPvrClient::GetChannels(bool radio, kodi::addon::PVRChannelsResul
 
 PVR_ERROR DuneloPvrClient::GetChannelGroupsAmount(int& amount) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
-    const auto catalogue = Catalogue();
-    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
-    amount = static_cast<int>(kodi_view::Groups(*catalogue, false).size() +
-                              kodi_view::Groups(*catalogue, true).size());
+    const auto lineup = Lineup();
+    if (!lineup) return PVR_ERROR_SERVER_ERROR;
+    amount = static_cast<int>(lineup->Groups(false).size() + lineup->Groups(true).size());
     return PVR_ERROR_NO_ERROR;
   });
 }
@@ -150,9 +158,9 @@ PVR_ERROR DuneloPvrClient::GetChannelGroupsAmount(int& amount) {
 PVR_ERROR DuneloPvrClient::GetChannelGroups(bool radio,
                                             kodi::addon::PVRChannelGroupsResultSet& results) {
   return Guarded(PVR_ERROR_SERVER_ERROR, [&] {
-    const auto catalogue = Catalogue();
-    if (!catalogue) return PVR_ERROR_SERVER_ERROR;
-    for (const std::string& name : kodi_view::Groups(*catalogue, radio)) {
+    const auto lineup = Lineup();
+    if (!lineup) return PVR_ERROR_SERVER_ERROR;
+    for (const std::string& name : lineup->Groups(radio)) {
       kodi::addon::PVRChannelGroup group;
       group.SetGroupName(name);
       group.SetIsRadio(radio);

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The Kodi 20 PVR instance: converts Kodi's questions into calls of the service client and
-// its records into Kodi's. Every entry point catches everything: nothing throws into Kodi.
+// The Kodi PVR instance (Kodi 20 and 21): converts Kodi's questions into calls of the service
+// client and its records into Kodi's. Every entry point catches everything: nothing throws
+// into Kodi.
 #pragma once
 
 #include <kodi/addon-instance/PVR.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "catalogue_view.h"
 #include "session_keeper.h"
 
 class ATTR_DLL_LOCAL DuneloPvrClient : public kodi::addon::CInstancePVRClient {
@@ -36,8 +39,12 @@ class ATTR_DLL_LOCAL DuneloPvrClient : public kodi::addon::CInstancePVRClient {
  private:
   // The channel catalogue, or null while there is none: no session yet, or no list fetched.
   std::shared_ptr<const ChannelCatalogue> Catalogue();
+  // What Kodi is shown of that catalogue, worked out once for each snapshot; null likewise.
+  std::shared_ptr<const kodi_view::Lineup> Lineup();
   void StateChanged(SessionKeeper::State state, const std::string& serviceWords);
 
   std::unique_ptr<SessionKeeper> m_keeper;
   bool m_kodiToldOfState = false;  // from the keeper's thread only
+  std::mutex m_lineupMutex;
+  std::shared_ptr<const kodi_view::Lineup> m_lineup;  // guarded by m_lineupMutex
 };

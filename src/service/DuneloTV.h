@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The client of the Dunelo.TV JSON API: the account, the session, every service call,
-// the channel catalogue, stream URLs and the programme guide.
+// The client of the Dunelo.TV JSON API, as every front-end sees it: the account's login, the
+// channel catalogue, stream URLs and the programme guide.
 //
-// One object serves every host thread at once. The cookie jar and the channel cache are
-// guarded by their own small locks, never held across an unrelated request.
+// One object serves every host thread at once. What it is made of (the session, the calls
+// with their re-login, the channel cache, the guide window) lives in pieces of its own behind
+// this contract, so that a front-end sees neither the HTTP library nor the JSON one.
 #pragma once
 
 #include <chrono>
@@ -12,33 +13,19 @@
 #include <ctime>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "channel_catalogue.h"
-#include "deadline_mutex.h"
 #include "dunelo_records.h"
 #include "http_types.h"
 #include "memory_budget.h"
-#include "request_text.h"
 #include "service_endpoints.h"
 #include "service_log.h"
 
-class HttpTransport;
-struct ApiAnswer;
-namespace messages {
-struct Cause;
-}
-
-// Thrown by the constructor when the first login fails.
+// Thrown by the constructor when the first login fails, whatever the cause: XBMC 12 takes a
+// failed start and starts the add-on again when the user asks.
 class AuthFailedException : public std::exception {};
-// The same, when the login got no answer that could be read at all (no connection, a stall,
-// an HTTP server error, a text that is not JSON): the service may be back later, while a
-// refusal stands until the account's settings change.
-class ServiceUnavailableException : public AuthFailedException {};
 
 // The add-on always uses the defaults; tests point the client elsewhere and shorten the waits.
 struct DuneloOptions {
@@ -49,9 +36,9 @@ struct DuneloOptions {
   // How long one call may take, whatever the service does: the host's entry points must
   // return within 35 s, the re-login and retry included.
   std::chrono::milliseconds callBudget{33000};
-  // Best effort: the host waits for it while it stops the add-on.
-  std::chrono::milliseconds logoutBudget{1000};
-  // False: the constructor sends nothing, and the owner calls TryLogin when it chooses.
+  // True: the constructor logs in and throws when that fails, as XBMC 12 starts an add-on.
+  // False: it sends nothing, and the owner calls TryLogin when it chooses (Kodi, from a
+  // thread of its own, so that Kodi never waits for the service).
   bool loginOnConstruction = true;
   // A host that shows group names in a field of fixed width gives it here: names are cut to
   // it on a character boundary, so that a group is known by the name the host sees. 0: none.
@@ -102,6 +89,7 @@ class DuneloTV {
   using Options = DuneloOptions;
 
   DuneloTV(const std::string& login, const std::string& password, Options options = Options());
+  // Logs out, best effort within a second.
   ~DuneloTV();
   DuneloTV(const DuneloTV&) = delete;
   DuneloTV& operator=(const DuneloTV&) = delete;
@@ -124,8 +112,10 @@ class DuneloTV {
   // The stream URL of a channel; empty when the service gave none, `failure` saying why.
   std::string GetUrl(std::int32_t channelId, CallFailure* failure = nullptr);
 
-  // The guide of the UTC date holding `dayTime`, as the service lists it.
-  std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t dayTime);
+  // The guide of the UTC date holding `dayTime`, as the service lists it; empty when it gave
+  // none, `failure` saying why (an answer without a guide is NoUsableAnswer).
+  std::vector<DuneloEpgEntry> GetEpg(std::int32_t channelId, std::int32_t dayTime,
+                                     CallFailure* failure = nullptr);
   // The programmes of a window: every date it touches is asked, from the date of `start` to
   // the date that holds `end`, one after another until the first empty one; of each date the
   // run from the first programme that starts after `start` to the first that ends after `end`
@@ -133,61 +123,11 @@ class DuneloTV {
   // 100,000 entries or 32 MiB are kept, the rest left out. A window that does not end after it
   // starts asks nothing. Host times outside the service's 32-bit range are clamped to it.
   EpgWindow GetEpg(std::int32_t channelId, std::time_t start, std::time_t end);
-  friend struct EpgWindow;  // gives its memory back as a large answer's is
+
+  // The pieces behind the contract (dunelo_parts.h), apart so that their members, locks and
+  // libraries stay out of every front-end's sight.
+  struct Parts;
 
  private:
-  // The one way to the service: the request, its answer read, and on a lost session one new
-  // login and one retry. `piecesOf`: the list member to set apart, to be parsed an element at
-  // a time; empty for none.
-  ApiAnswer CallApiFunction(const ApiFunction& function, const ParameterMap& parameters,
-                            Deadline deadline, std::string_view piecesOf = {},
-                            bool cancellable = true);
-  // One request and its answer, parsed whole or in pieces.
-  ApiAnswer SendHttpRequest(const ApiFunction& function, const std::string& url,
-                            const ParameterMap& cookies, Deadline deadline,
-                            std::string_view piecesOf, bool cancellable);
-  // libcurl's write callback: appends to the answer text, within the transport's bound.
-  static std::size_t CurlWriteData(char* data, std::size_t size, std::size_t count, void* answer);
-  Deadline CallDeadline() const;
-  LoginResult Login(const std::string& login, const std::string& password, Deadline deadline,
-                    bool cancellable = true);
-  // Best effort, at the client's end, within the logout's own short budget.
-  void Logout();
-  void StoreCookie(std::string name, std::string value);
-  // Reports what keeps an answer from being used: a failed transfer, an HTTP status, a text
-  // that is not JSON, the service's refusal.
-  void ReportUnusableAnswer(const ApiFunction& function, ApiAnswer& answer);
-  void Report(LogLevel level, const messages::Cause& cause);
-  // Whether a session is held afterwards: this login's, or one another thread got meanwhile.
-  bool Relogin(std::uint64_t loginsSeen, Deadline deadline, bool cancellable);
-  void ReportLoginFailure(const ApiAnswer& answer, const std::string& login,
-                          const std::string& password);
-  std::optional<std::vector<DuneloEpgEntry>> FetchDay(std::int32_t channelId, std::int32_t dayTime,
-                                                      Deadline deadline);
-  ParameterMap CookieSnapshot(std::uint64_t* loginsSeen) const;
-  ChannelList FetchChannelList(Deadline deadline);
-  // After a large answer is read, the freed memory goes back to the system rather than
-  // staying with the process for good.
-  static void ReturnFreedMemory(std::size_t answerBytes);
-
-  const Options m_options;
-  ServiceLog m_log;
-  std::unique_ptr<HttpTransport> m_transport;
-
-  const std::string m_login;
-  const std::string m_password;
-
-  mutable std::mutex m_cookiesMutex;
-  ParameterMap m_cookies;  // guarded by m_cookiesMutex
-  std::vector<std::string>
-      m_cookieAges;                   // the jar's names, oldest first; guarded by m_cookiesMutex
-  std::uint64_t m_logins = 0;         // login attempts finished; guarded by m_cookiesMutex
-  bool m_lastLoginSucceeded = false;  // guarded by m_cookiesMutex
-  // One re-login at a time; the others wait, as long as their deadline lets them, and reuse it.
-  DeadlineMutex m_reloginMutex;
-
-  std::mutex m_channelsMutex;
-  std::shared_ptr<const ChannelCatalogue> m_channels;  // guarded by m_channelsMutex
-  std::uint64_t m_channelFetches = 0;                  // guarded by m_channelsMutex
-  DeadlineMutex m_channelFetchMutex;                   // one channel list request at a time
+  const std::unique_ptr<Parts> m;
 };

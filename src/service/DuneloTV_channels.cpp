@@ -6,7 +6,8 @@
 #include "answer_pieces.h"
 #include "answer_readers.h"
 #include "api_answer.h"
-#include "http_transport.h"
+#include "dunelo_parts.h"
+#include "memory_return.h"
 #include "service_messages.h"
 #include "text_cut.h"
 
@@ -27,23 +28,22 @@ void CutGroupNames(ChannelList& channels, std::size_t maxBytes) {
 }
 }  // namespace
 
-ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
+ChannelList DuneloTV::Parts::FetchChannelList(Deadline deadline) {
   ChannelList channels;
   bool reported = false;
   std::size_t answerBytes = 0;
   // Room for the answer and what is read from it, within the call's time.
-  const MemoryBudget::Hold memory =
-      MemoryBudget::Process().Take(api::kChannelList.maxAnswerBytes * 5 / 2, deadline,
-                                   [this] { return m_transport->Cancelled(); });
+  const MemoryBudget::Hold memory = MemoryBudget::Process().Take(
+      api::kChannelList.maxAnswerBytes * 5 / 2, deadline, [this] { return calls.Cancelled(); });
   if (memory.Bytes() == 0) {
-    if (!m_transport->Cancelled())
-      Report(LogLevel::Error, messages::BudgetCut(api::kChannelList.name, "channel list",
-                                                  MemoryBudget::kProcessBytes));
+    if (!calls.Cancelled())
+      calls.Report(LogLevel::Error, messages::BudgetCut(api::kChannelList.name, "channel list",
+                                                        MemoryBudget::kProcessBytes));
     return channels;
   }
   {
     // The groups are read one at a time: the answer is never held as one parsed document.
-    const ApiAnswer answer = CallApiFunction(api::kChannelList, {}, deadline, "groups");
+    const ApiAnswer answer = calls.CallApiFunction(api::kChannelList, {}, deadline, "groups");
     if (answer.inPieces) {
       channels = answers::ReadChannelGroups(answer.text, answer.pieces);
     } else if (answer.parsed) {
@@ -55,37 +55,21 @@ ChannelList DuneloTV::FetchChannelList(Deadline deadline) {
   ReturnFreedMemory(answerBytes);
   if (channels.size() > answers::kMaxChannels) {
     channels.resize(answers::kMaxChannels);
-    Report(LogLevel::Error,
-           messages::ListCut(api::kChannelList.name, "channel list", answers::kMaxChannels));
+    calls.Report(LogLevel::Error,
+                 messages::ListCut(api::kChannelList.name, "channel list", answers::kMaxChannels));
   }
-  if (m_options.groupNameBytes > 0) CutGroupNames(channels, m_options.groupNameBytes);
+  if (options.groupNameBytes > 0) CutGroupNames(channels, options.groupNameBytes);
   if (channels.empty() && !reported) {
-    Report(LogLevel::Error, messages::NoChannels());
+    calls.Report(LogLevel::Error, messages::NoChannels());
   }
   return channels;
 }
 
 std::shared_ptr<const ChannelCatalogue> DuneloTV::GetCatalogue() {
   std::uint64_t fetchesSeen = 0;
-  {
-    std::lock_guard<std::mutex> lock(m_channelsMutex);
-    if (!m_channels->channels.empty()) return m_channels;
-    fetchesSeen = m_channelFetches;
-  }
-  // Threads that ask at the same moment share one request: whoever waited here while
-  // another fetched takes that fetch's outcome, even an empty one.
-  const Deadline deadline = CallDeadline();
-  std::unique_lock<DeadlineMutex> fetchLock(m_channelFetchMutex, deadline);
-  if (!fetchLock.owns_lock()) return std::make_shared<const ChannelCatalogue>();
-  {
-    std::lock_guard<std::mutex> lock(m_channelsMutex);
-    if (m_channelFetches != fetchesSeen) return m_channels;
-  }
-  auto fetched = std::make_shared<const ChannelCatalogue>(FetchChannelList(deadline));
-  std::lock_guard<std::mutex> lock(m_channelsMutex);
-  ++m_channelFetches;
-  if (!fetched->channels.empty()) m_channels = fetched;
-  return fetched;
+  if (auto held = m->channels.Held(&fetchesSeen)) return held;
+  return m->channels.Fetch(fetchesSeen, m->calls.CallDeadline(),
+                           [this](Deadline deadline) { return m->FetchChannelList(deadline); });
 }
 
 std::shared_ptr<const ChannelList> DuneloTV::GetChannelList() {

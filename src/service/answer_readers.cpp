@@ -13,8 +13,10 @@
 namespace answers {
 namespace {
 constexpr std::int32_t kSessionLostCode = 11;
-constexpr std::size_t kServicePrefixLength = 7;
-constexpr std::size_t kRewrittenPrefixLength = 4;
+// The service writes its stream URLs with a scheme of its own, "http/ts://...", which players
+// take as plain "http".
+constexpr std::string_view kServiceScheme = "http/ts";
+constexpr std::string_view kPlayerScheme = "http";
 constexpr std::size_t kMaxStreamUrlBytes = 8192;
 
 // atoi's reading of a text (blanks, a sign, digits up to the first other character), except
@@ -118,7 +120,8 @@ std::optional<std::string> ReadStreamUrl(const Json::Value& root) {
   if (!url) return std::nullopt;
   // The service's own scheme prefix becomes "http"; words after a blank are player options,
   // and no control byte may reach the player, which would take it as part of its request.
-  url->replace(0, kServicePrefixLength, "http");
+  // Its first bytes are replaced whatever they hold, as the service always leads with it.
+  url->replace(0, kServiceScheme.size(), kPlayerScheme);
   const auto end = std::find_if(url->begin(), url->end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x21 || byte == 0x7F;
@@ -126,8 +129,7 @@ std::optional<std::string> ReadStreamUrl(const Json::Value& root) {
   url->erase(end, url->end());
   // "http" alone is what an answer without a URL of its own comes to: no URL to play; nor is
   // a text longer than any player takes.
-  if (url->size() <= kRewrittenPrefixLength || url->size() > kMaxStreamUrlBytes)
-    return std::nullopt;
+  if (url->size() <= kPlayerScheme.size() || url->size() > kMaxStreamUrlBytes) return std::nullopt;
   return url;
 }
 

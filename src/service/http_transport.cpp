@@ -23,7 +23,6 @@ using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
 
 // One hop's bookkeeping, shared by the body, header and progress callbacks.
 struct Transfer {
-  curl_write_callback writer;
   std::string* answer;
   std::size_t maxBytes;
   Clock::duration stallBound;
@@ -57,9 +56,15 @@ std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* cont
   const std::size_t bytes = size * count;
   transfer->lastByte = Clock::now();
   if (!transfer->sized) Reserve(*transfer);
-  // Taking fewer bytes than offered makes libcurl abandon the transfer.
+  // Taking fewer bytes than offered makes libcurl abandon the transfer: past the bound, or
+  // without the memory to keep them.
   if (bytes > transfer->maxBytes - std::min(transfer->maxBytes, transfer->answer->size())) return 0;
-  return transfer->writer(data, size, count, transfer->answer);
+  try {
+    transfer->answer->append(data, bytes);
+  } catch (...) {
+    return 0;
+  }
+  return bytes;
 }
 
 // Header lines and trailers are counted, so an endless stream of them ends the transfer.
@@ -71,9 +76,10 @@ std::size_t TakeHeader(char*, std::size_t size, std::size_t count, void* context
   return transfer->headerBytes > kMaxHeaderBytes ? 0 : bytes;
 }
 
-// A stall is a time without any byte, header bytes included: libcurl's own low-speed check
-// counts body bytes only, and would take slowly arriving header lines for a stall.
-int CheckStall(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// libcurl's progress callback ends the transfer when its owner cancels it, or at a stall: a
+// time without any byte, header bytes included. libcurl's own low-speed check counts body
+// bytes only, and would take slowly arriving header lines for a stall.
+int EndCancelledOrStalled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(context);
   if (transfer->cancelled && transfer->cancelled->load()) {
     transfer->cancelledNow = true;
@@ -165,7 +171,7 @@ bool SetFixedOptions(CURL* handle, Transfer* transfer, char* error) {
          curl_easy_setopt(handle, CURLOPT_WRITEDATA, transfer) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &TakeHeader) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_HEADERDATA, transfer) == CURLE_OK &&
-         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckStall) == CURLE_OK &&
+         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &EndCancelledOrStalled) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_XFERINFODATA, transfer) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
          curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
@@ -301,8 +307,7 @@ void HttpTransport::Release(std::unique_ptr<PooledHandle> handle) noexcept {
 
 void HttpTransport::CancelAll() { m_cancelled.store(true); }
 
-HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback writer,
-                               std::string* answer) {
+HttpOutcome HttpTransport::Get(const HttpRequest& request, std::string* answer) {
   HttpOutcome outcome;
   answer->clear();
   const Clock::time_point started = Clock::now();
@@ -324,8 +329,7 @@ HttpOutcome HttpTransport::Get(const HttpRequest& request, curl_write_callback w
     ~Lease() { pool->Release(std::move(handle)); }
   } lease{this, std::move(pooled)};
 
-  Transfer transfer{writer,
-                    answer,
+  Transfer transfer{answer,
                     std::min(request.maxBytes, kMaxAnswerBytes),
                     std::chrono::seconds(m_limits.stallTimeoutS),
                     0,

@@ -24,10 +24,10 @@ class HttpTransport {
 
   const HttpLimits& Limits() const { return m_limits; }
 
-  // GETs the request's URL, following up to kMaxRedirects redirects itself, delivering the
-  // final answer's body through `writer` into `answer` (its WRITEDATA). A failed transfer
-  // leaves `answer` empty, however much had arrived.
-  HttpOutcome Get(const HttpRequest& request, curl_write_callback writer, std::string* answer);
+  // GETs the request's URL, following up to kMaxRedirects redirects itself, and keeps the
+  // final answer's body in `body`, at most the request's maxBytes: a longer one ends the
+  // transfer as too large. A failed transfer leaves `body` empty, however much had arrived.
+  HttpOutcome Get(const HttpRequest& request, std::string* body);
 
   // Ends every cancellable transfer in flight (within libcurl's progress interval, about a
   // second at most) and every later one at once: whoever owns the transport is going away.

@@ -22,15 +22,19 @@ struct ApiFunction {
   // A lost session (code 11) is answered with a new login and one retry; not for the login,
   // nor for the logout, whose session the service has already ended.
   bool reloginOnLostSession;
+  // A refusal in the answer is logged as the call's failure; not for the login, which tells
+  // its refusal itself with what the account's settings lack, nor for the logout, which only
+  // ends a session.
+  bool logsRefusal;
 };
 
 namespace api {
 constexpr std::size_t kSmallAnswerBytes = 64u * 1024u;
-constexpr ApiFunction kLogin{"login", "the login", kSmallAnswerBytes, false};
-constexpr ApiFunction kLogout{"logout", "the logout", kSmallAnswerBytes, false};
-constexpr ApiFunction kChannelList{"channel_list", "the channel list", kMaxAnswerBytes, true};
-constexpr ApiFunction kGetUrl{"get_url", "the stream URL", kSmallAnswerBytes, true};
-constexpr ApiFunction kEpg{"epg", "the guide", 4u * 1024u * 1024u, true};
+constexpr ApiFunction kLogin{"login", "the login", kSmallAnswerBytes, false, false};
+constexpr ApiFunction kLogout{"logout", "the logout", kSmallAnswerBytes, false, false};
+constexpr ApiFunction kChannelList{"channel_list", "the channel list", kMaxAnswerBytes, true, true};
+constexpr ApiFunction kGetUrl{"get_url", "the stream URL", kSmallAnswerBytes, true, true};
+constexpr ApiFunction kEpg{"epg", "the guide", 4u * 1024u * 1024u, true, true};
 constexpr const ApiFunction* kFunctions[] = {&kLogin, &kLogout, &kChannelList, &kGetUrl, &kEpg};
 
 // The function of that name; null for none.

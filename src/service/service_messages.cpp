@@ -58,8 +58,7 @@ Cause TransferFailure(const std::string& function, const std::string& host,
                 "The service's redirects for " + what + " were not followed: " + curlText);
     case Failure::Setup:
       return Of("no-handle", function, "Could not set up the request for " + what);
-    case Failure::Cancelled:
-      return Of("cancelled", function, "The request for " + what + " was cancelled");
+    case Failure::Cancelled:  // never told: nobody waits for a cancelled call's answer
     case Failure::None:
     case Failure::Other:
       break;
