@@ -14,7 +14,7 @@ string(REPLACE "|" ";" FILES "${FILES}")
 # and packages of other versions beside it would leave doubt about which one is current.
 get_filename_component(output_directory "${OUTPUT}" DIRECTORY)
 file(GLOB stale "${output_directory}/${ADDON_ID}-*-linux-*.zip")
-list(FILTER stale EXCLUDE REGEX "-kodi[0-9]+-")  # the Kodi 20 package is another one
+list(FILTER stale EXCLUDE REGEX "-kodi[0-9]+-")  # the Kodi zips are others
 file(REMOVE_RECURSE "${STAGE}" ${stale})
 # Every file readable and none executable: the host opens the library, never runs it.
 foreach(file IN LISTS FILES)
