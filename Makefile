@@ -15,6 +15,8 @@ DEBIAN13_BUILD ?= build-debian13
 ARM64_BUILD ?= build-arm64
 ARMHF_BUILD ?= build-armhf
 DEBIAN13_ARM64_BUILD ?= build-debian13-arm64
+# Where the Debian 13 armhf package is cross-built, the one thing built there.
+DEBIAN13_ARMHF_BUILD ?= build-debian13-armhf
 JOBS ?= $(shell nproc)
 # Most tests wait on the network or on a bound of the add-on rather than compute, so even a
 # small machine runs at least eight at once.
@@ -155,9 +157,12 @@ demo: build
 	scripts/demo.sh $(BUILD)
 
 # The zips and the Debian packages, all into $(BUILD)/dist/: the Kodi 21 zip and the Debian 13
-# package are built in the Debian 13 root, in $(DEBIAN13_BUILD).
+# package are built in the Debian 13 root, in $(DEBIAN13_BUILD); the ARM packages cross-built
+# in the cross roots, Debian 12's for arm64, Debian 13's for arm64 and armhf.
+CROSS_DEBS = --cross cross12:arm64:$(ARM64_BUILD) --cross cross13:arm64:$(DEBIAN13_ARM64_BUILD) \
+             --cross cross13:armhf:$(DEBIAN13_ARMHF_BUILD)
 package: build
-	scripts/package.sh $(BUILD) $(DEBIAN13_BUILD)
+	scripts/package.sh $(CROSS_DEBS) $(BUILD) $(DEBIAN13_BUILD)
 
 # Each Debian package installed as a user installs it into a system of its release, shown by
 # the real Kodi there and purged: Debian 12 with Kodi 20 is this machine, Debian 13 with
@@ -187,4 +192,4 @@ format-check:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEBIAN13_BUILD) $(ARM64_BUILD) $(ARMHF_BUILD) \
-	  $(DEBIAN13_ARM64_BUILD) dist
+	  $(DEBIAN13_ARM64_BUILD) $(DEBIAN13_ARMHF_BUILD) dist
