@@ -124,8 +124,10 @@ build-debian13-arm64:
 	scripts/cross-root.sh run cross13 cmake --build $(DEBIAN13_ARM64_BUILD) -j $(JOBS) \
 	  --target kodi_tests pvr_dunelo_kodi_stage package_install_tests
 else
-test-arm64 test-armhf build-debian13-arm64:
-	@echo "$@: skipped, the cross root it builds in and qemu-user's registration need root (debootstrap, mounts, chroot, binfmt_misc)"
+test-arm64 test-armhf:
+	@echo "$(@:test-%=%): skipped, the cross root it builds in and qemu-user's registration need root (debootstrap, mounts, chroot, binfmt_misc)"
+build-debian13-arm64:
+	@echo "Debian 13 arm64 build: skipped, the cross root it builds in needs root (debootstrap, mounts, chroot)"
 endif
 
 test-asan: deps

@@ -99,7 +99,7 @@ if [ ${#target[@]} -gt 0 ]; then
   triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
   export CC="$triplet-gcc" CXX="$triplet-g++"
   export DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}"
-  target+=(-Pcross,nocheck)
+  target+=("-Pcross,nocheck")
 fi
 (cd "$tree" && dpkg-buildpackage -us -uc -b -Jauto "${target[@]}")
 

@@ -61,7 +61,7 @@ prepare_root() {
   done
 }
 
-# shellcheck source=root-common.sh
+# shellcheck source-path=SCRIPTDIR source=root-common.sh
 . "$here/root-common.sh"
 
 case "${1:-}" in

@@ -24,7 +24,7 @@ ensure_command="$0 ensure"
 base_packages=(kodi kodi-addons-dev xvfb libgl1-mesa-dri cmake make g++ pkg-config
                libcurl4-openssl-dev libjsoncpp-dev libgtest-dev libcpp-httplib-dev libssl-dev
                libtinyxml2-dev libutf8proc-dev unzip locales)
-# shellcheck source=root-common.sh
+# shellcheck source-path=SCRIPTDIR source=root-common.sh
 . "$here/root-common.sh"
 
 usage() {

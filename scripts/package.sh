@@ -41,7 +41,10 @@ fi
 deb_tools=(build-essential debhelper dpkg-dev fakeroot lintian)
 for entry in "${cross[@]}"; do
   IFS=: read -r root arch dir <<<"$entry"
-  [ -n "$root" ] && [ -n "$arch" ] && [ -n "$dir" ] || { echo "$usage" >&2; exit 2; }
+  if [ -z "$root" ] || [ -z "$arch" ] || [ -z "$dir" ]; then
+    echo "$usage" >&2
+    exit 2
+  fi
   "$top/scripts/cross-root.sh" ensure "$root" "${deb_tools[@]}" >/dev/null
   made=$("$top/scripts/cross-root.sh" run "$root" "$top/scripts/build-deb.sh" --host-arch "$arch" \
     "$dir" | tee /dev/stderr | tail -n 1)

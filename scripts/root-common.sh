@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
+# shellcheck shell=bash disable=SC2154
 # What the Debian roots (scripts/debian13-root.sh, scripts/cross-root.sh) share: making a root
 # once per machine with debootstrap from the host's mirror, installing into it, and running a
 # command inside it in the same folder of the checkout. Sourced, never run.
