@@ -9,11 +9,21 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # The build folder inside the Debian 13 root (scripts/debian13-root.sh), Kodi 21's.
 DEBIAN13_BUILD ?= build-debian13
+# The cross builds for ARM (scripts/cross-root.sh, cmake/toolchain-*.cmake): the whole tree on
+# Debian 12 for arm64 and armhf, and on Debian 13 for arm64 as test-kodi21 builds it, for the
+# Kodi tests in an arm64 Debian 13 root.
+ARM64_BUILD ?= build-arm64
+ARMHF_BUILD ?= build-armhf
+DEBIAN13_ARM64_BUILD ?= build-debian13-arm64
+# Where the Debian 13 armhf package is cross-built, the one thing built there.
+DEBIAN13_ARMHF_BUILD ?= build-debian13-armhf
 JOBS ?= $(shell nproc)
 # Most tests wait on the network or on a bound of the add-on rather than compute, so even a
 # small machine runs at least eight at once.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 8 ] && n=8; echo $$n)
 CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
+# Under qemu-user every test computes at a fraction of the speed: one at a time per core.
+ARM_TEST_JOBS ?= $(shell nproc)
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
            libgtest-dev libbenchmark-dev unzip kodi-addons-dev libtinyxml2-dev libutf8proc-dev \
            libxml2-utils
@@ -34,7 +44,8 @@ DEB_PACKAGES = build-essential debhelper dpkg-dev fakeroot git lintian
 # Every C++ file of the checkout, new ones included.
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
-.PHONY: all deps kodi-deps checker-deps fuzz-deps build test test-plain test-kodi21 test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package test-packages format format-check clean
+.PHONY: all deps kodi-deps checker-deps fuzz-deps build test test-plain test-kodi21 test-arm64 \
+        test-armhf build-debian13-arm64 test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package test-packages format format-check clean
 
 all: build
 
@@ -61,11 +72,11 @@ build: deps
 	$(call configure,$(BUILD),-DDUNELO_SANITIZE= -DDUNELO_KODI_ZIP_STANDALONE=ON)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The whole suite, the Kodi tests again in Kodi 21, each Debian package installed and shown by
-# the Kodi of its release, then the suite under AddressSanitizer with
-# UndefinedBehaviorSanitizer, the tests that run many threads under ThreadSanitizer, and a
-# short run of every fuzzer.
-test: test-plain test-kodi21 test-packages test-asan test-tsan test-fuzz
+# The whole suite, the Kodi tests again in Kodi 21, the plain suite cross-built for arm64 and
+# armhf under qemu-user, each Debian package installed and shown by the Kodi of its release,
+# then the suite under AddressSanitizer with UndefinedBehaviorSanitizer, the tests that run
+# many threads under ThreadSanitizer, and a short run of every fuzzer.
+test: test-plain test-kodi21 test-arm64 test-armhf test-packages test-asan test-tsan test-fuzz
 
 test-plain: build kodi-deps checker-deps
 	cd $(BUILD) && $(CTEST)
@@ -86,6 +97,41 @@ ifeq ($(shell id -u),0)
 	$(IN_DEBIAN13) sh -c 'cd $(DEBIAN13_BUILD) && $(CTEST) -L kodi'
 else
 	@echo "Kodi 21: skipped, the Debian 13 root it runs in needs root (debootstrap, mounts, chroot)"
+endif
+
+# The tree cross-built in the Debian 12 cross root (made once per machine, outside the
+# checkout) and its plain suite run there under qemu-user; the Kodi tests need a Kodi of the
+# architecture, and the packages' tests their system. Both need root.
+# cross_test ROOT BUILD-DIR TOOLCHAIN ARCHITECTURE
+define cross_test
+	@scripts/binfmt.sh ensure
+	@root=$$(scripts/cross-root.sh ensure $(1)) && echo "$(4): cross-built in $$root, tested under qemu-user"
+	@mkdir -p $(2) && scripts/cross-root.sh run $(1) cmake -S . -B $(2) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/$(3) -DDUNELO_BUILD_BENCH=OFF >$(2)/configure.log 2>&1 || \
+	  { cat $(2)/configure.log; exit 1; }
+	scripts/cross-root.sh run $(1) cmake --build $(2) -j $(JOBS)
+	scripts/cross-root.sh run $(1) sh -c 'cd $(2) && ctest --output-on-failure -j $(ARM_TEST_JOBS) \
+	  --timeout 600 -LE "kodi|package"'
+endef
+ifeq ($(shell id -u),0)
+test-arm64:
+	$(call cross_test,cross12,$(ARM64_BUILD),toolchain-aarch64-linux-gnu.cmake,arm64)
+test-armhf:
+	$(call cross_test,cross12,$(ARMHF_BUILD),toolchain-arm-linux-gnueabihf.cmake,armhf)
+# The Kodi add-on and its Kodi tests for arm64 in the Debian 13 cross root, configured as
+# test-kodi21 configures its build, for a Debian 13 arm64 root with its Kodi to run.
+build-debian13-arm64:
+	@scripts/cross-root.sh ensure cross13 >/dev/null
+	@scripts/cross-root.sh run cross13 cmake -S . -B $(DEBIAN13_ARM64_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
+	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF >/dev/null
+	scripts/cross-root.sh run cross13 cmake --build $(DEBIAN13_ARM64_BUILD) -j $(JOBS) \
+	  --target kodi_tests pvr_dunelo_kodi_stage package_install_tests
+else
+test-arm64 test-armhf:
+	@echo "$(@:test-%=%): skipped, the cross root it builds in and qemu-user's registration need root (debootstrap, mounts, chroot, binfmt_misc)"
+build-debian13-arm64:
+	@echo "Debian 13 arm64 build: skipped, the cross root it builds in needs root (debootstrap, mounts, chroot)"
 endif
 
 test-asan: deps
@@ -117,9 +163,12 @@ demo: build
 	scripts/demo.sh $(BUILD)
 
 # The zips and the Debian packages, all into $(BUILD)/dist/: the Kodi 21 zip and the Debian 13
-# package are built in the Debian 13 root, in $(DEBIAN13_BUILD).
+# package are built in the Debian 13 root, in $(DEBIAN13_BUILD); the ARM packages cross-built
+# in the cross roots, Debian 12's for arm64, Debian 13's for arm64 and armhf.
+CROSS_DEBS = --cross cross12:arm64:$(ARM64_BUILD) --cross cross13:arm64:$(DEBIAN13_ARM64_BUILD) \
+             --cross cross13:armhf:$(DEBIAN13_ARMHF_BUILD)
 package: build
-	scripts/package.sh $(BUILD) $(DEBIAN13_BUILD)
+	scripts/package.sh $(CROSS_DEBS) $(BUILD) $(DEBIAN13_BUILD)
 
 # Each Debian package installed as a user installs it into a system of its release, shown by
 # the real Kodi there and purged: Debian 12 with Kodi 20 is this machine, Debian 13 with
@@ -148,4 +197,5 @@ format-check:
 	@echo "clang-format: $(words $(SOURCES)) files as .clang-format has them"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEBIAN13_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEBIAN13_BUILD) $(ARM64_BUILD) $(ARMHF_BUILD) \
+	  $(DEBIAN13_ARM64_BUILD) $(DEBIAN13_ARMHF_BUILD) dist

@@ -5,15 +5,23 @@
 # lintian (scripts/lint-deb.sh) and puts it into BUILD_DIR/dist/. With --kodi-zip also the zip
 # of the add-on for this release's Kodi, from BUILD_DIR configured to stand alone
 # (scripts/build-zips.sh): it loads wherever that Kodi is installed.
-# Usage: scripts/build-deb.sh [--kodi-zip] BUILD_DIR
+# With --host-arch ARCH (arm64, armhf) the package is cross-built for ARCH, with the release's
+# cross compilers and ARCH's build dependencies (as scripts/cross-root.sh roots have them).
+# Usage: scripts/build-deb.sh [--kodi-zip] [--host-arch ARCH] BUILD_DIR
 set -euo pipefail
 
-usage="usage: scripts/build-deb.sh [--kodi-zip] BUILD_DIR"
+usage="usage: scripts/build-deb.sh [--kodi-zip] [--host-arch ARCH] BUILD_DIR"
 zip=false
-if [ "${1:-}" = "--kodi-zip" ]; then
-  zip=true
-  shift
-fi
+host_arch=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --kodi-zip) zip=true; shift ;;
+    --host-arch) host_arch=${2:?$usage}; shift 2 ;;
+    --host-arch=*) host_arch=${1#*=}; shift ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
 build=${1:?$usage}
 top=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$build"
@@ -32,8 +40,25 @@ case "$release" in
 esac
 
 # debian/control's Build-Depends, what builds and checks the package, and git for the file list.
-"$top/scripts/ensure-packages.sh" build-essential cmake debhelper dpkg-dev fakeroot git \
-  kodi-addons-dev libcurl4-openssl-dev libjsoncpp-dev lintian pkgconf
+# Cross-built, the libraries and pkgconf (its ARCH-pkg-config) are ARCH's, the tools the machine's.
+native=$(dpkg --print-architecture)
+arch=${host_arch:-$native}
+case "$arch" in
+  "$native") target=() ;;
+  arm64 | armhf) target=(-a "$arch") ;;
+  *) fail "--host-arch takes arm64 or armhf, not $arch" ;;
+esac
+if [ ${#target[@]} -eq 0 ]; then
+  "$top/scripts/ensure-packages.sh" build-essential cmake debhelper dpkg-dev fakeroot git \
+    kodi-addons-dev libcurl4-openssl-dev libjsoncpp-dev lintian pkgconf
+else
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    fail "dpkg knows no $arch here (dpkg --add-architecture $arch, or scripts/cross-root.sh)"
+  fi
+  "$top/scripts/ensure-packages.sh" build-essential cmake debhelper dpkg-dev fakeroot git \
+    lintian "crossbuild-essential-$arch" "kodi-addons-dev:$arch" \
+    "libcurl4-openssl-dev:$arch" "libjsoncpp-dev:$arch" "pkgconf:$arch"
+fi
 
 changelog="$top/debian/changelog"
 source=$(dpkg-parsechangelog -l "$changelog" -S Source)
@@ -69,13 +94,21 @@ committed=$(git -c safe.directory='*' -C "$top" log -1 --format=%ct 2>/dev/null 
   cat "$changelog"
 } >"$tree/debian/changelog"
 
-(cd "$tree" && dpkg-buildpackage -us -uc -b -Jauto)
+if [ ${#target[@]} -gt 0 ]; then
+  # The cross compilers by name, as debhelper would pick them, and no tests (none are built):
+  # dpkg and dh otherwise warn of the machine's compiler and of tests in a cross build.
+  triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+  export CC="$triplet-gcc" CXX="$triplet-g++"
+  export DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}"
+  target+=("-Pcross,nocheck")
+fi
+(cd "$tree" && dpkg-buildpackage -us -uc -b -Jauto "${target[@]}")
 
-changes="$work/${source}_${package_version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
+changes="$work/${source}_${package_version}_$arch.changes"
 "$top/scripts/lint-deb.sh" "$changes"
 
 mkdir -p "$build/dist"
-rm -f "$build/dist/${source}_"*"~deb${release}_"*.deb
+rm -f "$build/dist/${source}_"*"~deb${release}_$arch.deb"
 shopt -s nullglob
 made=("$work"/*.deb)
 [ ${#made[@]} -gt 0 ] || fail "dpkg-buildpackage made no .deb in $work"

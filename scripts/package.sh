@@ -5,10 +5,18 @@
 # (scripts/build-zips.sh); the Debian package for the machine's release.
 # With DEBIAN13_BUILD_DIR also, in the Debian 13 root (scripts/debian13-root.sh) and its build
 # folder there, the Kodi 21 zip and the Debian 13 package, copied into BUILD_DIR/dist/.
-# Usage: scripts/package.sh BUILD_DIR [DEBIAN13_BUILD_DIR]
+# Each --cross ROOT:ARCH:DIR also the Debian package cross-built for ARCH (arm64, armhf) in
+# the cross root ROOT (scripts/cross-root.sh: cross12, cross13) in folder DIR, copied likewise.
+# Usage: scripts/package.sh [--cross ROOT:ARCH:DIR]... BUILD_DIR [DEBIAN13_BUILD_DIR]
 set -euo pipefail
 
-build=${1:?usage: scripts/package.sh BUILD_DIR [DEBIAN13_BUILD_DIR]}
+usage="usage: scripts/package.sh [--cross ROOT:ARCH:DIR]... BUILD_DIR [DEBIAN13_BUILD_DIR]"
+cross=()
+while [ "${1:-}" = "--cross" ]; do
+  cross+=("${2:?$usage}")
+  shift 2
+done
+build=${1:?$usage}
 debian13=${2:-}
 top=$(cd "$(dirname "$0")/.." && pwd)
 dist="$build/dist"
@@ -26,6 +34,20 @@ if [ -n "$debian13" ]; then
   cp "$debian13"/dist/pvr.dunelo-*-kodi*.zip "$debian13"/dist/kodi-pvr-dunelo_*~deb13_*.deb \
     "$dist/"
 fi
+
+# What building a Debian package takes besides a cross root's own set.
+deb_tools=(build-essential debhelper dpkg-dev fakeroot lintian)
+for entry in "${cross[@]}"; do
+  IFS=: read -r root arch dir <<<"$entry"
+  if [ -z "$root" ] || [ -z "$arch" ] || [ -z "$dir" ]; then
+    echo "$usage" >&2
+    exit 2
+  fi
+  "$top/scripts/cross-root.sh" ensure "$root" "${deb_tools[@]}" >/dev/null
+  made=$("$top/scripts/cross-root.sh" run "$root" "$top/scripts/build-deb.sh" --host-arch "$arch" \
+    "$dir" | tee /dev/stderr | tail -n 1)
+  cp "$made" "$dist/"
+done
 
 shopt -s nullglob
 packages=("$dist"/pvr.dunelo-*.zip "$dist"/kodi-pvr-dunelo_*.deb)

@@ -19,7 +19,8 @@ fi
 cmake --build "$build" --target package_install_tests -j "$(nproc)"
 
 shopt -s nullglob
-debs=("$build"/dist/kodi-pvr-dunelo_*~deb"${release}"_*.deb)
+# This system's architecture: the folder may hold the ARM packages of make package too.
+debs=("$build"/dist/kodi-pvr-dunelo_*~deb"${release}_$(dpkg --print-architecture)".deb)
 [ ${#debs[@]} -eq 1 ] || { echo "test-package.sh: not one package in $build/dist" >&2; exit 1; }
 deb=$(cd "$(dirname "${debs[0]}")" && pwd)/$(basename "${debs[0]}")
 cd "$build"
