@@ -9,13 +9,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # The build folder inside the Debian 13 root (scripts/debian13-root.sh), Kodi 21's.
 DEBIAN13_BUILD ?= build-debian13
-# The arm64 cross build of Debian 13 (scripts/cross-root.sh), whose Kodi tests run in the arm64
-# root (scripts/arm64-root.sh).
-ARM64_BUILD ?= build-debian13-arm64
-# LEAD: wire to H1's cross build (branch cross); this is its interface as far as it was known:
-ARM64_CROSS_BUILD = scripts/cross-root.sh ensure cross13 >/dev/null && scripts/cross-root.sh run cross13 sh -ec 'cmake -S . -B $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF >/dev/null && cmake --build $(ARM64_BUILD) -j $(JOBS) --target kodi_tests pvr_dunelo_kodi_stage package_install_tests' && scripts/build-deb.sh --host-arch arm64 $(ARM64_BUILD)
-# The newest arm64 package of Debian 13 that scripts/build-deb.sh left in the build folder.
-ARM64_DEB = "$$(ls -t $(ARM64_BUILD)/dist/kodi-pvr-dunelo_*~deb13_arm64.deb | head -n 1)"
+# The arm64 cross build of Debian 13 (make build-debian13-arm64, in scripts/cross-root.sh's
+# cross13), whose Kodi tests and package run in the arm64 root (scripts/arm64-root.sh).
+DEBIAN13_ARM64_BUILD ?= build-debian13-arm64
+# The newest arm64 package of Debian 13 that scripts/build-deb.sh left in that build folder.
+DEBIAN13_ARM64_DEB = "$$(ls -t $(DEBIAN13_ARM64_BUILD)/dist/kodi-pvr-dunelo_*~deb13_arm64.deb | head -n 1)"
 JOBS ?= $(shell nproc)
 # Most tests wait on the network or on a bound of the add-on rather than compute, so even a
 # small machine runs at least eight at once.
@@ -97,14 +95,16 @@ endif
 # an emulated Kodi takes a core to itself, and with more at once it starts in 20 s and more and
 # its quit runs past the stop checks' bounds. Needs root like the Debian 13 root.
 IN_ARM64 = DUNELO_ROOT_ENV="KODI_TEST_KEEP_LOGS $$DUNELO_ROOT_ENV" scripts/arm64-root.sh run
-test-kodi21-arm64:
+# LEAD: build-debian13-arm64 is the cross branch's target (the cross build of kodi_tests,
+# pvr_dunelo_kodi_stage and package_install_tests).
+test-kodi21-arm64: build-debian13-arm64
 ifeq ($(shell id -u),0)
 	@scripts/binfmt.sh ensure aarch64
 	@root=$$(scripts/arm64-root.sh ensure) && echo "Kodi $$(dpkg-query \
 	  --admindir=$$root/var/lib/dpkg -W -f='$${source:Upstream-Version}' kodi-bin) for arm64 in $$root, under qemu-user"
-	$(ARM64_CROSS_BUILD)
-	$(IN_ARM64) sh -c 'cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 -L kodi'
-	scripts/arm64-root.sh run scripts/test-package.sh --deb $(ARM64_DEB) $(ARM64_BUILD)
+	$(IN_ARM64) sh -c 'cd $(DEBIAN13_ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 -L kodi'
+	scripts/cross-root.sh run cross13 scripts/build-deb.sh --host-arch arm64 $(DEBIAN13_ARM64_BUILD) >/dev/null
+	scripts/arm64-root.sh run scripts/test-package.sh --deb $(DEBIAN13_ARM64_DEB) $(DEBIAN13_ARM64_BUILD)
 else
 	@echo "Kodi 21 on arm64: skipped, the arm64 root it runs in needs root (binfmt_misc, debootstrap, mounts, chroot)"
 endif
@@ -169,4 +169,4 @@ format-check:
 	@echo "clang-format: $(words $(SOURCES)) files as .clang-format has them"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEBIAN13_BUILD) $(ARM64_BUILD) dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEBIAN13_BUILD) $(DEBIAN13_ARM64_BUILD) dist
