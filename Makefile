@@ -17,6 +17,8 @@ ARMHF_BUILD ?= build-armhf
 DEBIAN13_ARM64_BUILD ?= build-debian13-arm64
 # Where the Debian 13 armhf package is cross-built, the one thing built there.
 DEBIAN13_ARMHF_BUILD ?= build-debian13-armhf
+# The newest arm64 package of Debian 13 that scripts/build-deb.sh left in that build folder.
+DEBIAN13_ARM64_DEB = "$$(ls -t $(DEBIAN13_ARM64_BUILD)/dist/kodi-pvr-dunelo_*~deb13_arm64.deb | head -n 1)"
 JOBS ?= $(shell nproc)
 # Most tests wait on the network or on a bound of the add-on rather than compute, so even a
 # small machine runs at least eight at once.
@@ -44,7 +46,7 @@ DEB_PACKAGES = build-essential debhelper dpkg-dev fakeroot git lintian
 # Every C++ file of the checkout, new ones included.
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
-.PHONY: all deps kodi-deps checker-deps fuzz-deps build test test-plain test-kodi21 test-arm64 \
+.PHONY: all deps kodi-deps checker-deps fuzz-deps build test test-plain test-kodi21 test-kodi21-arm64 test-arm64 \
         test-armhf build-debian13-arm64 test-asan test-tsan test-fuzz fuzz-build fuzz demo bench package test-packages format format-check clean
 
 all: build
@@ -72,11 +74,13 @@ build: deps
 	$(call configure,$(BUILD),-DDUNELO_SANITIZE= -DDUNELO_KODI_ZIP_STANDALONE=ON)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The whole suite, the Kodi tests again in Kodi 21, the plain suite cross-built for arm64 and
-# armhf under qemu-user, each Debian package installed and shown by the Kodi of its release,
-# then the suite under AddressSanitizer with UndefinedBehaviorSanitizer, the tests that run
-# many threads under ThreadSanitizer, and a short run of every fuzzer.
-test: test-plain test-kodi21 test-arm64 test-armhf test-packages test-asan test-tsan test-fuzz
+# The whole suite, the Kodi tests again in Kodi 21 on amd64 and on arm64, the plain suite
+# cross-built for arm64 and armhf under qemu-user, each Debian package installed and shown by
+# the Kodi of its release, then the suite under AddressSanitizer with
+# UndefinedBehaviorSanitizer, the tests that run many threads under ThreadSanitizer, and a
+# short run of every fuzzer.
+test: test-plain test-kodi21 test-kodi21-arm64 test-arm64 test-armhf test-packages test-asan \
+      test-tsan test-fuzz
 
 test-plain: build kodi-deps checker-deps
 	cd $(BUILD) && $(CTEST)
@@ -120,18 +124,38 @@ test-armhf:
 	$(call cross_test,cross12,$(ARMHF_BUILD),toolchain-arm-linux-gnueabihf.cmake,armhf)
 # The Kodi add-on and its Kodi tests for arm64 in the Debian 13 cross root, configured as
 # test-kodi21 configures its build, for a Debian 13 arm64 root with its Kodi to run.
+# The Kodi add-on stands alone as its zip does (Kodi's libcurl, JsonCpp built in).
 build-debian13-arm64:
-	@scripts/cross-root.sh ensure cross13 >/dev/null
+	@scripts/cross-root.sh ensure cross13 libcurl3t64-gnutls:arm64 dpkg-dev >/dev/null
 	@scripts/cross-root.sh run cross13 cmake -S . -B $(DEBIAN13_ARM64_BUILD) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
-	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF >/dev/null
+	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF \
+	  -DDUNELO_KODI_ZIP_STANDALONE=ON >/dev/null
 	scripts/cross-root.sh run cross13 cmake --build $(DEBIAN13_ARM64_BUILD) -j $(JOBS) \
-	  --target kodi_tests pvr_dunelo_kodi_stage package_install_tests
+	  --target kodi_tests pvr_dunelo_kodi_stage package_install_tests zip_install_tests
 else
 test-arm64 test-armhf:
 	@echo "$(@:test-%=%): skipped, the cross root it builds in and qemu-user's registration need root (debootstrap, mounts, chroot, binfmt_misc)"
 build-debian13-arm64:
 	@echo "Debian 13 arm64 build: skipped, the cross root it builds in needs root (debootstrap, mounts, chroot)"
+endif
+
+# The arm64 build of the Kodi add-on and its tests, cross-built for Debian 13, run in Debian's
+# arm64 Kodi 21 under qemu-user (binfmt_misc), in an arm64 Debian 13 root made once per
+# machine; then its package installed there, shown by that Kodi and purged. One test per core:
+# an emulated Kodi takes a core to itself, and with more at once it starts in 20 s and more and
+# its quit runs past the stop checks' bounds. Needs root like the Debian 13 root.
+IN_ARM64 = DUNELO_ROOT_ENV="KODI_TEST_KEEP_LOGS $$DUNELO_ROOT_ENV" scripts/arm64-root.sh run
+test-kodi21-arm64: build-debian13-arm64
+ifeq ($(shell id -u),0)
+	@scripts/binfmt.sh ensure aarch64
+	@root=$$(scripts/arm64-root.sh ensure binutils) && echo "Kodi $$(dpkg-query \
+	  --admindir=$$root/var/lib/dpkg -W -f='$${source:Upstream-Version}' kodi-bin) for arm64 in $$root, under qemu-user"
+	$(IN_ARM64) sh -c 'cd $(DEBIAN13_ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 -L kodi'
+	scripts/cross-root.sh run cross13 scripts/build-deb.sh --host-arch arm64 $(DEBIAN13_ARM64_BUILD) >/dev/null
+	scripts/arm64-root.sh run scripts/test-package.sh --deb $(DEBIAN13_ARM64_DEB) $(DEBIAN13_ARM64_BUILD)
+else
+	@echo "Kodi 21 on arm64: skipped, the arm64 root it runs in needs root (binfmt_misc, debootstrap, mounts, chroot)"
 endif
 
 test-asan: deps

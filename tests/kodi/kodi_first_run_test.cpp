@@ -11,6 +11,7 @@
 
 #include "kodi_harness/pvr_rpc.h"
 #include "kodi_harness/remote.h"
+#include "support/emulation.h"
 #include "support/kodi_messages.h"
 #include "support/lineup_test.h"
 #include "support/log_lines.h"
@@ -63,6 +64,12 @@ class KodiFirstRunTest : public KodiLineupTest, public ::testing::WithParamInter
 };
 
 TEST_P(KodiFirstRunTest, ALoginTypedInConfigureAfterEnablingIsUsedAtOnce) {
+  if (const std::string emulated = Emulation(); !emulated.empty()) {
+    GTEST_SKIP()
+        << "its steps within seconds mean nothing under an emulator, where Kodi takes seconds to "
+           "answer a key: "
+        << emulated;
+  }
   const Start& start = GetParam();
   StartService();
   const int port = service->Port();

@@ -48,7 +48,7 @@ TEST_P(KodiLoginTest, IsToldOnceInItsOwnWordsAndBreaksNothing) {
 
   EXPECT_TRUE(ReachesConnectionState(cause.state, 20s))
       << "the add-on did not report connection state " << cause.state;
-  ASSERT_TRUE(kodi->WaitForLogLine("PVR Manager: Started", 20s));
+  ASSERT_TRUE(kodi->WaitForLogLine("PVR Manager: Started", KodiWait(20s)));
   // A service that cannot answer is asked again every 5 s; its cause is logged once.
   const bool unanswered = cause.state == kServerUnreachable;
   if (unanswered) {
@@ -144,7 +144,7 @@ TEST_F(KodiLateLineupTest, AChannelListThatFailedAtTheStartIsShownOnceItArrives)
   expected = ExpectLineup(service->GetLineup());
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
   EXPECT_TRUE(ReachesConnectionState(kConnected, 20s)) << "the login did not work";
-  ASSERT_TRUE(kodi->WaitForLogLine("PVR Manager: Started", 20s));
+  ASSERT_TRUE(kodi->WaitForLogLine("PVR Manager: Started", KodiWait(20s)));
   ASSERT_FALSE(ErrorAnswerLines(kodi->ReadKodiLog(), kAddonId).empty())
       << "Kodi's channel calls at its start were not answered with an error";
   EXPECT_EQ(kodi_harness::CountChannels(*kodi, "alltv"), 0u);

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "kodi_harness/pvr_rpc.h"
+#include "support/emulation.h"
 #include "support/lineup_test.h"
 #include "support/log_lines.h"
 #include "support/silent_resolver.h"
@@ -49,6 +50,12 @@ class KodiLookupTest : public KodiLineupTest {
 };
 
 TEST_F(KodiLookupTest, QuitAndDisableDuringALookupThatNeverAnswers) {
+  if (const std::string emulated = Emulation(); !emulated.empty()) {
+    GTEST_SKIP()
+        << "its quit within a second of Kodi's own means nothing under an emulator, where Kodi's "
+           "own varies by tens of seconds: "
+        << emulated;
+  }
   std::string why;
   // Before Kodi and the emulator start their threads; the resolver's own timeout is its longest.
   const auto resolver = SilentResolver::Install(30, 2, why);

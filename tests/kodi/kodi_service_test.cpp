@@ -60,7 +60,7 @@ TEST_F(KodiLineupTest, ShowsLineupGuideAndStreamAndKeepsThemThroughAnOutage) {
   service->Stop();
   service->ClearRequests();
   RestartKodi();
-  ASSERT_TRUE(kodi->WaitForLogLine("PVR Manager: Started", 30s));
+  ASSERT_TRUE(kodi->WaitForLogLine("PVR Manager: Started", KodiWait(30s)));
   ASSERT_TRUE(kodi->WaitUntil(
       [&] {
         const std::string log = kodi->ReadKodiLog();

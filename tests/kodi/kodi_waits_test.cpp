@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "kodi_harness/pvr_rpc.h"
+#include "support/emulation.h"
 #include "support/kodi_messages.h"
 #include "support/lineup_test.h"
 #include "support/log_lines.h"
@@ -68,6 +69,12 @@ class KodiWaitsTest : public KodiLineupTest {
 };
 
 TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
+  if (const std::string emulated = Emulation(); !emulated.empty()) {
+    GTEST_SKIP()
+        << "its times against Kodi's own mean nothing under an emulator, where Kodi's own vary by "
+           "tens of seconds: "
+        << emulated;
+  }
   StartService();
   service->SetStallDuration(kStall);
   StartKodi(KodiOptions());

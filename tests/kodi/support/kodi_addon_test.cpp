@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "kodi_addon_test.h"
 
+#include "emulation.h"
 #include "log_lines.h"
 
 #include <algorithm>
@@ -65,6 +66,12 @@ kodi_harness::KodiSessionOptions KodiAddonTest::KodiOptions(const std::string& p
   if (service) {
     options.env["http_proxy"] = service->ProxyUrl();
   }
+  // Under an emulator Kodi starts several times slower, and its quit, which stores the guide in
+  // its database first, takes tens of seconds: bounds that catch a hang and nothing more.
+  if (!Emulation().empty()) {
+    options.startTimeout = std::chrono::minutes(3);
+    options.stopTimeout = std::chrono::minutes(2);
+  }
   return options;
 }
 
@@ -93,13 +100,18 @@ void KodiAddonTest::StartAgain() {
   Report("start", kodi->LastStartDuration());
 }
 
+std::chrono::milliseconds KodiAddonTest::KodiWait(std::chrono::milliseconds native) {
+  static const bool emulated = !Emulation().empty();
+  return emulated ? native * 5 : native;
+}
+
 bool KodiAddonTest::ReachesConnectionState(int state, std::chrono::milliseconds timeout) {
   return kodi->WaitUntil(
       [&] {
         const std::vector<int> states = ConnectionStates(kodi->ReadKodiLog(), kAddonId);
         return !states.empty() && states.back() == state;
       },
-      timeout);
+      KodiWait(timeout));
 }
 
 std::chrono::milliseconds KodiAddonTest::DisableAddon() {

@@ -35,6 +35,10 @@ class KodiAddonTest : public ::testing::Test {
   // Quits Kodi (judging how it quit), keeps its logs when a check failed, and lets it go.
   void QuitKodi();
 
+  // A wait on Kodi bounded by `native`: five times as long under an emulator, where Kodi runs
+  // about that much slower.
+  static std::chrono::milliseconds KodiWait(std::chrono::milliseconds native);
+
   // Whether the last connection state Kodi logged for the add-on is `state` within `timeout`.
   bool ReachesConnectionState(int state, std::chrono::milliseconds timeout);
 

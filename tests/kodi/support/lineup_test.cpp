@@ -46,7 +46,7 @@ std::string TokenOf(const std::string& serviceUrl) {
 void KodiLineupTest::ExpectLineupWithin(std::chrono::milliseconds timeout,
                                         const std::string& when) {
   const auto t0 = Clock::now();
-  const std::vector<std::string> differences = WaitForLineup(*kodi, expected, timeout);
+  const std::vector<std::string> differences = WaitForLineup(*kodi, expected, KodiWait(timeout));
   EXPECT_TRUE(differences.empty()) << when << ", Kodi's channels and groups differ from the "
                                    << "service's (" << differences.size() << "):\n"
                                    << Summary(differences);
@@ -75,8 +75,8 @@ void KodiLineupTest::CheckGuides() {
     // Kodi stores a channel's guide in one piece, for a window whose "now" it takes between
     // the enabling and the guide's arrival.
     ASSERT_TRUE(kodi->WaitUntil([&] { return !kodi_harness::GetBroadcasts(*kodi, kodiId).empty(); },
-                                60s, 100ms))
-        << "no broadcasts within 60 s";
+                                KodiWait(60s), 100ms))
+        << "no broadcasts within " << KodiWait(60s).count() / 1000 << " s";
     const GuideWindowRange range{enabledAt - 1 - past, Now() + 1 - past, past + future};
     const size_t required = ExpectGuide(id, range).required.size();
     ASSERT_GT(required, 10u);
@@ -85,7 +85,7 @@ void KodiLineupTest::CheckGuides() {
         [&](const std::vector<kodi_harness::KodiBroadcast>& shown) {
           return GuideCompletionDifferences(id, range, DaysAsked(service->Requests(), id), shown);
         },
-        5s);
+        KodiWait(5s));
     EXPECT_TRUE(differences.empty())
         << "the dates asked or the broadcasts differ from the emulator's guide for the window ("
         << differences.size() << ", " << required << " programmes required):\n"

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Whether the tests run under a user-mode emulator (qemu-user through binfmt_misc) on a
+// machine of another architecture, as the arm64 tests do on an amd64 machine. There Kodi runs
+// several times slower and unevenly, so a test that judges Kodi's timing says it cannot.
+#pragma once
+
+#include <string>
+
+namespace kodi_test {
+
+// The machine this program was built for, as uname -m names it ("arm" for every 32-bit ARM);
+// "" for one these tests do not know.
+std::string BuiltFor();
+
+// Whether a program built for `builtFor` runs on a kernel whose machine is `kernel` without an
+// emulator: an arm64 kernel runs 32-bit ARM programs, an amd64 one those of i386.
+bool RunsNatively(const std::string& builtFor, const std::string& kernel);
+
+// "" natively, else what gave the emulator away, for a skip's message.
+std::string Emulation();
+
+}  // namespace kodi_test
