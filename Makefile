@@ -187,12 +187,12 @@ demo: build
 	scripts/demo.sh $(BUILD)
 
 # The zips and the Debian packages, all into $(BUILD)/dist/: the Kodi 21 zip and the Debian 13
-# package are built in the Debian 13 root, in $(DEBIAN13_BUILD); the ARM packages cross-built
-# in the cross roots, Debian 12's for arm64, Debian 13's for arm64 and armhf.
-CROSS_DEBS = --cross cross12:arm64:$(ARM64_BUILD) --cross cross13:arm64:$(DEBIAN13_ARM64_BUILD) \
-             --cross cross13:armhf:$(DEBIAN13_ARMHF_BUILD)
+# package are built in the Debian 13 root, in $(DEBIAN13_BUILD); the ARM packages and zips
+# cross-built in the cross roots, for arm64 and armhf of Debian 12 and 13.
+CROSS_PACKAGES = --cross cross12:arm64:$(ARM64_BUILD) --cross cross12:armhf:$(ARMHF_BUILD) \
+             --cross cross13:arm64:$(DEBIAN13_ARM64_BUILD) --cross cross13:armhf:$(DEBIAN13_ARMHF_BUILD)
 package: build
-	scripts/package.sh $(CROSS_DEBS) $(BUILD) $(DEBIAN13_BUILD)
+	scripts/package.sh $(CROSS_PACKAGES) $(BUILD) $(DEBIAN13_BUILD)
 
 # Each Debian package installed as a user installs it into a system of its release, shown by
 # the real Kodi there and purged: Debian 12 with Kodi 20 is this machine, Debian 13 with

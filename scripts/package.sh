@@ -6,7 +6,8 @@
 # With DEBIAN13_BUILD_DIR also, in the Debian 13 root (scripts/debian13-root.sh) and its build
 # folder there, the Kodi 21 zip and the Debian 13 package, copied into BUILD_DIR/dist/.
 # Each --cross ROOT:ARCH:DIR also the Debian package cross-built for ARCH (arm64, armhf) in
-# the cross root ROOT (scripts/cross-root.sh: cross12, cross13) in folder DIR, copied likewise.
+# the cross root ROOT (scripts/cross-root.sh: cross12, cross13) in folder DIR, and the zips
+# of that release for ARCH from DIR/zips (XBMC 12's from Debian 12 only), copied likewise.
 # Usage: scripts/package.sh [--cross ROOT:ARCH:DIR]... BUILD_DIR [DEBIAN13_BUILD_DIR]
 set -euo pipefail
 
@@ -43,10 +44,25 @@ for entry in "${cross[@]}"; do
     echo "$usage" >&2
     exit 2
   fi
-  "$top/scripts/cross-root.sh" ensure "$root" "${deb_tools[@]}" >/dev/null
+  case "$arch" in
+    arm64) toolchain=cmake/toolchain-aarch64-linux-gnu.cmake ;;
+    armhf) toolchain=cmake/toolchain-arm-linux-gnueabihf.cmake ;;
+    *) echo "package.sh: no toolchain for $arch" >&2; exit 2 ;;
+  esac
+  # The zips link the libcurl Kodi brings, by its release's package name.
+  case "$root" in
+    cross12) gnutls=libcurl3-gnutls ;;
+    *) gnutls=libcurl3t64-gnutls ;;
+  esac
+  "$top/scripts/cross-root.sh" ensure "$root" "${deb_tools[@]}" "$gnutls:$arch" >/dev/null
   made=$("$top/scripts/cross-root.sh" run "$root" "$top/scripts/build-deb.sh" --host-arch "$arch" \
     "$dir" | tee /dev/stderr | tail -n 1)
   cp "$made" "$dist/"
+  # The XBMC 12 zips come from Debian 12 as on amd64; Debian 13 adds its Kodi's zip.
+  filter=.
+  [ "$root" = cross12 ] || filter=-kodi
+  "$top/scripts/cross-root.sh" run "$root" "$top/scripts/build-zips.sh" --toolchain \
+    "$top/$toolchain" "$dir/zips" | grep -- "$filter" | xargs -r cp -t "$dist/"
 done
 
 shopt -s nullglob
