@@ -313,7 +313,7 @@ TEST(KodiPackageTest, AddonXmlIsWellFormedForAnIndependentValidator) {
   GTEST_SKIP() << "the Kodi add-on is not built";
 #else
   const fs::path zip = PACKAGE_KODI_ZIP;
-  const fs::path folder = fs::path(PACKAGE_BINARY_DIR) / "kodi/pvr.dunelo";
+  const fs::path folder = PACKAGE_KODI_ADDON_DIR;
   TemporaryDirectory unpacked;
   fs::path manifest;
   if (fs::is_regular_file(zip)) {
