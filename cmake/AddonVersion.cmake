@@ -15,18 +15,24 @@ function(dunelo_addon_version top out)
   set(${out} "${version}" PARENT_SCOPE)
 endfunction()
 
+function(dunelo_first_line file out)
+  file(READ "${file}" text)
+  string(REGEX MATCH "^[^\n]*" line "${text}")
+  set(${out} "${line}" PARENT_SCOPE)
+endfunction()
+
 # changelog.txt (shipped in both add-ons, and Kodi's <news>) starts "<version>: ...";
 # debian/changelog's newest entry is <version>-<revision>, a backport's suffix after it.
 function(dunelo_check_changelogs top version)
   set(changelog "${top}/pvr.dunelo/changelog.txt")
-  file(STRINGS "${changelog}" first LIMIT_COUNT 1)
+  dunelo_first_line("${changelog}" first)
   string(FIND "${first}" "${version}:" at)
   if(NOT at EQUAL 0)
     message(FATAL_ERROR "${changelog} starts with no entry \"${version}: ...\", the version of pvr.dunelo/addon.xml.in")
   endif()
   set(debian "${top}/debian/changelog")
   if(EXISTS "${debian}")
-    file(STRINGS "${debian}" first LIMIT_COUNT 1)
+    dunelo_first_line("${debian}" first)
     # "kodi-pvr-dunelo (1:0.1.0-1~deb12) unstable; ...": the epoch and the revision away.
     string(REGEX REPLACE "^[^ ]+ \\(([0-9]+:)?([^)]*)-[^-)]*\\).*" "\\2" upstream "${first}")
     if(NOT upstream STREQUAL version)
