@@ -12,6 +12,12 @@
 # with the kit's addon-package target (CPack). package_kodi_zip makes build/dist/'s zip in both:
 # the usual build through a zip build of its own in build/kodi-zip/.
 
+# The zip build's install(DIRECTORY ... DESTINATION ./) of the kit, normalized to "." as CMake
+# 3.31 wants it (CMP0177); older CMake has no such policy and takes it as it is.
+if(POLICY CMP0177)
+  cmake_policy(SET CMP0177 NEW)
+endif()
+
 # What the kit adds to this directory's compile flags is the add-on's alone: taken back after
 # build_addon() and given to its target, so that what is declared after this point (tests,
 # benchmarks) compiles as before.
