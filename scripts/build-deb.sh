@@ -64,8 +64,9 @@ changelog="$top/debian/changelog"
 source=$(dpkg-parsechangelog -l "$changelog" -S Source)
 version=$(dpkg-parsechangelog -l "$changelog" -S Version)
 upstream=${version%-*}
-project=$(sed -n 's/^project(pvr[.]dunelo VERSION \([^ )]*\).*/\1/p' "$top/CMakeLists.txt")
-[ "$upstream" = "$project" ] || fail "debian/changelog is at $upstream, CMakeLists.txt at $project"
+# The add-on's version (pvr.dunelo/addon.xml.in), once both changelogs are found to start with it.
+project=$(cmake -P "$top/cmake/AddonVersion.cmake" 2>&1) || fail "$project"
+[ "$upstream" = "$project" ] || fail "debian/changelog is at $upstream, pvr.dunelo/addon.xml.in at $project"
 
 # The checkout's files as git sees them (new ones too, ignored ones not), nothing of a build.
 work="$build/deb"

@@ -27,8 +27,9 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  # The add-ons alone: a zip build, whose Kodi zip is packed by the kit's CPack (PACKAGE_ZIP).
   configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUNELO_BUILD_TOOLS=OFF -DBUILD_TESTING=OFF
-    -DDUNELO_BUILD_BENCH=OFF "${configure[@]}")
+    -DDUNELO_BUILD_BENCH=OFF -DPACKAGE_ZIP=ON "${configure[@]}")
 fi
 mkdir -p "$build"
 cmake -S "$top" -B "$build" -DDUNELO_KODI_ZIP_STANDALONE=ON "${configure[@]}" \

@@ -53,7 +53,7 @@ export http_proxy="http://127.0.0.1:$port" no_proxy=""
 unset NO_PROXY HTTPS_PROXY https_proxy ALL_PROXY all_proxy
 export DUNELO_LOGIN=demo DUNELO_PASSWORD=demo
 
-host() { "$pvrhost" --addon "$build/pvr.dunelo" --userdata "$work/userdata" "$@"; }
+host() { "$pvrhost" --addon "$build/xbmc/pvr.dunelo" --userdata "$work/userdata" "$@"; }
 if [ -t 1 ]; then
   heading() { printf '\n\033[1m== %s ==\033[0m\n' "$*"; }
 else

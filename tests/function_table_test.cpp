@@ -14,7 +14,7 @@ class FunctionTableTest : public AddonTest {
     EXPECT_STREQ("1.6.0", t.GetPVRAPIVersion());
     EXPECT_STREQ("1.6.0", t.GetMininumPVRAPIVersion());
     EXPECT_STREQ("Dunelo.TV", t.GetBackendName());
-    EXPECT_STREQ("0.1.0", t.GetBackendVersion());
+    EXPECT_STREQ(DUNELO_EXPECTED_VERSION, t.GetBackendVersion());
     ASSERT_NE(nullptr, t.GetConnectionString());
     EXPECT_STREQ("", t.GetConnectionString());
 

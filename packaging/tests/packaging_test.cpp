@@ -313,7 +313,7 @@ TEST(KodiPackageTest, AddonXmlIsWellFormedForAnIndependentValidator) {
   GTEST_SKIP() << "the Kodi add-on is not built";
 #else
   const fs::path zip = PACKAGE_KODI_ZIP;
-  const fs::path folder = fs::path(PACKAGE_BINARY_DIR) / "kodi/pvr.dunelo";
+  const fs::path folder = PACKAGE_KODI_ADDON_DIR;
   TemporaryDirectory unpacked;
   fs::path manifest;
   if (fs::is_regular_file(zip)) {
@@ -349,6 +349,126 @@ TEST(ZipNameTest, NamesTheProcessorAsKodiDoes) {
       {"armv7-a", "armv7"}, {"armhf", "armv7"},  {"riscv64", "riscv64"},
   };
   for (const auto& [processor, kodi] : names) EXPECT_EQ(kodi, ZipCpu(processor)) << processor;
+}
+
+// The version is written once, in pvr.dunelo/addon.xml.in (where Kodi's kit reads it), and
+// each changelog's newest entry must be that version's: cmake/AddonVersion.cmake, which the
+// configure and scripts/build-deb.sh run, on a copy of the three files.
+class VersionTest : public ::testing::Test {
+ protected:
+  // The checkout's three files, afresh.
+  void Copy() {
+    for (const char* file :
+         {"pvr.dunelo/addon.xml.in", "pvr.dunelo/changelog.txt", "debian/changelog"}) {
+      fs::create_directories((tree_.Path() / file).parent_path());
+      fs::copy_file(fs::path(PACKAGE_SOURCE_DIR) / file, tree_.Path() / file,
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+  void Write(const std::string& file, const std::string& text) {
+    std::ofstream(tree_.Path() / file, std::ios::binary | std::ios::trunc) << text;
+  }
+  std::string Read(const std::string& file) { return ReadFile(tree_.Path() / file); }
+  // A release's three edits, any of them left out.
+  void Bump(const std::string& file, const std::string& version) {
+    if (file == "pvr.dunelo/addon.xml.in") {
+      std::string manifest = Read(file);
+      const std::string from = "version=\"" + std::string(PACKAGE_VERSION) + "\"";
+      ASSERT_NE(std::string::npos, manifest.find(from)) << manifest;
+      Write(file,
+            manifest.replace(manifest.find(from), from.size(), "version=\"" + version + "\""));
+    } else if (file == "pvr.dunelo/changelog.txt") {
+      Write(file, version + ": the next release\n- a change\n\n" + Read(file));
+    } else {
+      Write(file, "kodi-pvr-dunelo (" + version +
+                      "-1) unstable; urgency=medium\n\n  * The next release.\n\n -- "
+                      "The pvr.dunelo developers <maintainers@example.org>  Tue, 22 Dec 2026 "
+                      "12:00:00 +0000\n\n" +
+                      Read(file));
+    }
+  }
+  Outcome Check() {
+    return RunCommand(Quoted(PACKAGE_CMAKE) + " -D TOP=" + Quoted(tree_.Path().string()) + " -P " +
+                      Quoted(PACKAGE_VERSION_SCRIPT));
+  }
+
+  TemporaryDirectory tree_;
+};
+
+TEST_F(VersionTest, IsAddonXmlsOnceBothChangelogsStartWithIt) {
+  struct Case {
+    std::vector<std::string> bumped;  // the files given version 9.8.7
+    const char* refused;              // the file the check names, or nullptr: it passes
+  };
+  const std::string manifest = "pvr.dunelo/addon.xml.in", news = "pvr.dunelo/changelog.txt",
+                    debian = "debian/changelog";
+  const Case cases[] = {
+      {{}, nullptr},
+      {{manifest, news, debian}, nullptr},
+      {{manifest}, "pvr.dunelo/changelog.txt starts with no entry \"9.8.7: ...\""},
+      {{manifest, news},
+       "debian/changelog starts with \"kodi-pvr-dunelo (" PACKAGE_VERSION
+       "-1) unstable; urgency=medium\": not version 9.8.7-<revision>"},
+      {{manifest, debian}, "pvr.dunelo/changelog.txt starts with no entry \"9.8.7: ...\""},
+      {{news}, "pvr.dunelo/changelog.txt starts with no entry \"" PACKAGE_VERSION ": ...\""},
+      {{debian},
+       "debian/changelog starts with \"kodi-pvr-dunelo (9.8.7-1) unstable; urgency=medium\": "
+       "not version " PACKAGE_VERSION "-<revision>"},
+  };
+  for (const Case& c : cases) {
+    Copy();
+    std::string edited = "bumped:";
+    for (const std::string& file : c.bumped) {
+      Bump(file, "9.8.7");
+      edited += " " + file;
+    }
+    edited += "\n";
+    const Outcome outcome = Check();
+    if (c.refused == nullptr) {
+      EXPECT_EQ(0, outcome.status) << edited << outcome.output;
+      EXPECT_EQ((c.bumped.empty() ? std::string(PACKAGE_VERSION) : "9.8.7") + "\n", outcome.output)
+          << edited;
+    } else {
+      EXPECT_NE(0, outcome.status) << edited << outcome.output;
+      // CMake wraps its messages' lines.
+      std::istringstream words(outcome.output);
+      std::string said;
+      for (std::string word; words >> word;) said += word + " ";
+      EXPECT_NE(std::string::npos, said.find(c.refused)) << edited << outcome.output;
+    }
+  }
+}
+
+// make package's Debian step refuses them too, before it builds anything: scripts/build-deb.sh
+// on the copy, beside the script it runs (and a stand-in for the one that installs packages).
+TEST_F(VersionTest, DebianPackageStepRefusesAChangelogOfAnotherVersion) {
+  if (RunCommand("command -v dpkg-parsechangelog").status != 0)
+    GTEST_SKIP() << "no dpkg-parsechangelog (dpkg-dev)";
+  const std::pair<const char*, const char*> cases[] = {
+      {"pvr.dunelo/changelog.txt", "pvr.dunelo/changelog.txt starts with no entry"},
+      {"debian/changelog", "not version " PACKAGE_VERSION "-<revision>"},
+  };
+  for (const auto& [file, refusal] : cases) {
+    Copy();
+    fs::create_directories(tree_.Path() / "scripts");
+    fs::create_directories(tree_.Path() / "cmake");
+    fs::copy_file(fs::path(PACKAGE_SOURCE_DIR) / "scripts/build-deb.sh",
+                  tree_.Path() / "scripts/build-deb.sh", fs::copy_options::overwrite_existing);
+    fs::copy_file(PACKAGE_VERSION_SCRIPT, tree_.Path() / "cmake/AddonVersion.cmake",
+                  fs::copy_options::overwrite_existing);
+    Write("scripts/ensure-packages.sh", "#!/bin/sh\nexit 0\n");
+    fs::permissions(tree_.Path() / "scripts/ensure-packages.sh", fs::perms::owner_all);
+    Bump(file, "9.8.7");
+    const Outcome outcome =
+        RunCommand("bash " + Quoted((tree_.Path() / "scripts/build-deb.sh").string()) + " " +
+                   Quoted((tree_.Path() / "build").string()));
+    EXPECT_EQ(1, outcome.status) << file << ":\n" << outcome.output;
+    std::istringstream words(outcome.output);
+    std::string said;
+    for (std::string word; words >> word;) said += word + " ";
+    EXPECT_NE(std::string::npos, said.find(refusal)) << file << ":\n" << outcome.output;
+    EXPECT_FALSE(fs::exists(tree_.Path() / "build/deb")) << file << ": it went on to build";
+  }
 }
 
 // The XBMC 12 zip: pvr.dunelo-<version>-linux-<processor>.zip.
