@@ -76,6 +76,13 @@ string(STRIP "${DUNELO_NEWS}" DUNELO_NEWS)
 string(REPLACE "&" "&amp;" DUNELO_NEWS "${DUNELO_NEWS}")
 string(REPLACE "<" "&lt;" DUNELO_NEWS "${DUNELO_NEWS}")
 string(REPLACE ">" "&gt;" DUNELO_NEWS "${DUNELO_NEWS}")
+# The kit installs build/pvr.dunelo/ whole beside the add-on's own folder: it must hold only
+# the addon.xml the kit generates there, never what an older layout of the build left in it.
+file(GLOB stale LIST_DIRECTORIES true "${CMAKE_CURRENT_BINARY_DIR}/pvr.dunelo/*")
+list(FILTER stale EXCLUDE REGEX "/addon[.]xml$")
+if(stale)
+  file(REMOVE_RECURSE ${stale})
+endif()
 build_addon(pvr.dunelo DUNELO DEPLIBS)
 # The kit's component: the zip's files.
 set(DUNELO_KODI_COMPONENT "pvr.dunelo-${DUNELO_VERSION}-${PLATFORM_TAG}")

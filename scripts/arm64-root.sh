@@ -16,113 +16,38 @@ root=${DUNELO_ARM64_ROOT:-/var/cache/pvr-dunelo/debian13-arm64}
 root=${root%/}
 self=$(readlink -f "${BASH_SOURCE[0]}")
 here=$(dirname "$self")
+suite=trixie
+kind="arm64 root"
+prefix=arm64-root
+root_variable=DUNELO_ARM64_ROOT
+ensure_command="$0 ensure"
 # Kodi headless on Xvfb with software GL, localedef and unzip for the German run, cmake for
 # ctest and the cmake scripts the tests run, the libraries the cross-built add-on and tests
 # link, and Kodi's kit for the API versions the package test reads from its kodi/versions.h.
 base_packages=(kodi xvfb libgl1-mesa-dri locales unzip cmake libcurl4t64 libjsoncpp26
                libcpp-httplib0.18 libssl3t64 kodi-addons-dev)
 
-say() { echo "arm64-root: $*" >&2; }
-
-logged() {
-  if ! "$@" >>"$root.log" 2>&1; then
-    say "failed: $*; the end of $root.log:"
-    tail -n 40 "$root.log" >&2
-    exit 1
-  fi
-}
-
 usage() {
   sed -n 's/^# \{0,1\}//; 7,12p' "$self" >&2
   exit 2
 }
 
-need_root() {
-  if [ "$(id -u)" -ne 0 ]; then
-    say "the arm64 root needs root (debootstrap, binfmt_misc, mounts and chroot); run this as root"
-    exit 1
-  fi
-}
+# shellcheck source-path=SCRIPTDIR source=root-common.sh
+. "$here/root-common.sh"
 
 # Whether arm64 programs run in the root at $1: natively, or through a binfmt_misc entry whose
 # interpreter the kernel opened at registration (flag F), so that it works inside a chroot.
-runs_arm64() {
-  chroot "$1" /usr/bin/true 2>/dev/null
-}
-
 need_arm64() {
-  if ! runs_arm64 "$1"; then
+  if ! chroot "$1" /usr/bin/true 2>/dev/null; then
     say "arm64 programs do not run here: register qemu-aarch64 with binfmt_misc, flag F" \
       "(scripts/binfmt.sh ensure)"
     exit 1
   fi
 }
 
-# The host's Debian mirror, as scripts/debian13-root.sh finds it: the first deb entry of
-# debian.sources, else of sources.list, that is no security suite.
-host_mirror() {
-  local mirror=""
-  if [ -r /etc/apt/sources.list.d/debian.sources ]; then
-    mirror=$(awk '
-      function flush() {
-        if (!found && types ~ /(^| )deb( |$)/ && uri != "" && suites !~ /-security|\/updates/) {
-          print uri; found = 1
-        }
-        types = ""; uri = ""; suites = ""
-      }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      tolower($1) == "types:" { $1 = ""; types = $0 }
-      tolower($1) == "uris:" { uri = $2 }
-      tolower($1) == "suites:" { $1 = ""; suites = $0 }
-      END { flush() }' /etc/apt/sources.list.d/debian.sources)
-  fi
-  if [ -z "$mirror" ] && [ -r /etc/apt/sources.list ]; then
-    mirror=$(awk '
-      $1 == "deb" {
-        i = 2
-        if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
-        if ($(i + 1) !~ /-security|\/updates/) { print $i; exit }
-      }' /etc/apt/sources.list)
-  fi
-  if [ -z "$mirror" ]; then
-    say "no Debian mirror in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list"
-    exit 1
-  fi
-  echo "$mirror"
-}
-
-# Runs CMD in the root at $1 the way debian13-root.sh runs it in its own: chrooted, in a mount
-# namespace of its own, with the checkout of the current directory at the same path.
-in_root() {
-  local dir=$1
-  shift
-  DUNELO_DEBIAN13_ROOT=$dir exec "$here/debian13-root.sh" run "$@"
-}
-
-install_into() {
-  local dir=$1
-  shift
-  cp -L /etc/resolv.conf "$dir/etc/resolv.conf"
-  (cd / && in_root "$dir" env DEBIAN_FRONTEND=noninteractive sh -ec '
-    dpkg --configure -a
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "$@"
-    apt-get clean' apt "$@")
-}
-
-missing_in() {
-  local dir=$1 package
-  shift
-  for package in "$@"; do
-    dpkg-query --admindir="$dir/var/lib/dpkg" -W -f='${Status}' "$package" 2>/dev/null |
-      grep -q "install ok installed" || echo "$package"
-  done
-}
-
 # A foreign debootstrap into $root.part: the first stage unpacks on the host, the second runs
 # the arm64 maintainer scripts under qemu. Renamed when everything is in, so that a root at
-# $root is always complete. The caller holds the lock.
+# $root is always complete. The caller holds the lock. Replaces the shared create().
 create() {
   "$here/ensure-packages.sh" debootstrap >&2
   local mirror part="$root.part"
@@ -132,7 +57,7 @@ create() {
   say "creating the arm64 Debian 13 root in $root from $mirror (its second stage under qemu)"
   : >"$root.log"
   logged unshare --mount --propagation private -- \
-    debootstrap --foreign --arch=arm64 --variant=minbase trixie "$part" "$mirror"
+    debootstrap --foreign --arch=arm64 --variant=minbase "$suite" "$part" "$mirror"
   need_arm64 "$part"
   # Before the second stage, so that it already leaves the documentation out.
   printf '%s\n' 'path-exclude=/usr/share/doc/*' 'path-exclude=/usr/share/man/*' \
@@ -154,42 +79,22 @@ create() {
   mv "$part" "$root"
 }
 
-ensure() {
-  need_root
-  mkdir -p "$(dirname "$root")"
-  exec 9>"$root.lock"
-  flock 9
-  if [ ! -e "$root" ]; then
-    create
-  elif [ ! -e "$root/etc/debian_version" ] || [ ! -x "$root/usr/bin/apt-get" ]; then
-    say "$root exists but is no Debian root; remove it or set DUNELO_ARM64_ROOT"
-    exit 1
-  fi
-  need_arm64 "$root"
-  local missing
-  mapfile -t missing < <(missing_in "$root" "${base_packages[@]}" "$@")
-  if [ ${#missing[@]} -gt 0 ]; then
-    say "installing into the arm64 root: ${missing[*]}"
-    logged install_into "$root" "${missing[@]}"
-  fi
-  flock -u 9
-  echo "$root"
-}
-
-run() {
-  need_root
-  [ "${1:-}" = "--" ] && shift
-  [ $# -gt 0 ] || usage
-  if [ ! -x "$root/usr/bin/env" ]; then
-    say "no arm64 root at $root: make it with '$0 ensure'"
-    exit 1
-  fi
-  need_arm64 "$root"
-  in_root "$root" "$@"
-}
-
 case "${1:-}" in
-  ensure) shift; ensure "$@" ;;
-  run) shift; run "$@" ;;
+  ensure)
+    shift
+    need_root
+    # Packages go in by the root's own (arm64) apt, and the root is used once made.
+    [ -x "$root/usr/bin/env" ] && need_arm64 "$root"
+    path=$(ensure "$@")
+    need_arm64 "$path"
+    echo "$path"
+    ;;
+  run)
+    shift
+    need_root
+    [ -x "$root/usr/bin/env" ] && need_arm64 "$root"
+    run "$@"
+    ;;
+  __inside) shift; inside "$@" ;;
   *) usage ;;
 esac
