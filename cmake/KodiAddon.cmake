@@ -51,22 +51,12 @@ endif()
 set(PACKAGE_DIR "${CMAKE_BINARY_DIR}/zips")
 
 set(DUNELO_KODI_SRC "${PROJECT_SOURCE_DIR}/src/kodi")
-set(DUNELO_SOURCES
-  ${DUNELO_KODI_SRC}/catalogue_view.cpp
-  ${DUNELO_KODI_SRC}/kodi_addon.cpp
-  ${DUNELO_KODI_SRC}/kodi_log.cpp
-  ${DUNELO_KODI_SRC}/pvr_client.cpp
-  ${DUNELO_KODI_SRC}/saved_account.cpp
-  ${DUNELO_KODI_SRC}/session_keeper.cpp
-  ${DUNELO_KODI_SRC}/user_messages.cpp)
-set(DUNELO_HEADERS
-  ${DUNELO_KODI_SRC}/catalogue_view.h
-  ${DUNELO_KODI_SRC}/kodi_addon.h
-  ${DUNELO_KODI_SRC}/kodi_log.h
-  ${DUNELO_KODI_SRC}/pvr_client.h
-  ${DUNELO_KODI_SRC}/saved_account.h
-  ${DUNELO_KODI_SRC}/session_keeper.h
-  ${DUNELO_KODI_SRC}/user_messages.h)
+# Each unit of the Kodi front-end, a source with its header.
+set(DUNELO_KODI_UNITS catalogue_view kodi_addon kodi_log pvr_client saved_account session_keeper
+  user_messages)
+list(TRANSFORM DUNELO_KODI_UNITS PREPEND "${DUNELO_KODI_SRC}/" OUTPUT_VARIABLE units)
+list(TRANSFORM units APPEND ".cpp" OUTPUT_VARIABLE DUNELO_SOURCES)
+list(TRANSFORM units APPEND ".h" OUTPUT_VARIABLE DUNELO_HEADERS)
 set(DEPLIBS dunelo_service dunelo_frontend dunelo_version)
 # addon.xml's <news> is the changelog's newest entry (up to its first empty line): one text for
 # both. That it is this version's, cmake/AddonVersion.cmake checks.

@@ -45,17 +45,11 @@ need_arm64() {
   fi
 }
 
-# A foreign debootstrap into $root.part: the first stage unpacks on the host, the second runs
-# the arm64 maintainer scripts under qemu. Renamed when everything is in, so that a root at
-# $root is always complete. The caller holds the lock. Replaces the shared create().
-create() {
-  "$here/ensure-packages.sh" debootstrap >&2
-  local mirror part="$root.part"
-  mirror=$(host_mirror)
-  rm -rf --one-file-system "$part"
-  mkdir -p "$part"
-  say "creating the arm64 Debian 13 root in $root from $mirror (its second stage under qemu)"
-  : >"$root.log"
+# A foreign debootstrap: the first stage unpacks on the host, the second runs the arm64
+# maintainer scripts under qemu. Replaces the shared bootstrap.
+bootstrap() {
+  local part=$1 mirror=$2
+  say "the second stage runs under qemu"
   logged unshare --mount --propagation private -- \
     debootstrap --foreign --arch=arm64 --variant=minbase "$suite" "$part" "$mirror"
   need_arm64 "$part"
@@ -69,14 +63,6 @@ create() {
   # JSON-RPC port.
   printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' \
     >"$part/etc/hosts"
-  # No services start in the root, no recommends.
-  printf '#!/bin/sh\nexit 101\n' >"$part/usr/sbin/policy-rc.d"
-  chmod 755 "$part/usr/sbin/policy-rc.d"
-  printf 'APT::Install-Recommends "false";\nAcquire::Languages "none";\n' \
-    >"$part/etc/apt/apt.conf.d/90pvr-dunelo"
-  say "installing the base set (${#base_packages[@]} packages and what they depend on)"
-  logged install_into "$part" "${base_packages[@]}"
-  mv "$part" "$root"
 }
 
 case "${1:-}" in

@@ -14,7 +14,8 @@
 #   root_variable   the variable that moves the root, named when something else is in its way
 #   base_packages   what it always has (an array)
 #   ensure_command  how to make it, for the message when it is missing
-# and may define prepare_root DIR, run on a fresh root before the base set goes in.
+# and may define prepare_root DIR, run on a fresh root before the base set goes in, and
+# replace bootstrap DIR MIRROR, which makes the base system.
 
 say() { echo "$prefix: $*" >&2; }
 
@@ -144,6 +145,12 @@ missing_in() {
   done
 }
 
+# The base system of the root at $1 from mirror $2; a root of another architecture replaces it.
+bootstrap() {
+  logged unshare --mount --propagation private -- \
+    debootstrap --variant=minbase "$suite" "$1" "$2"
+}
+
 # Debootstraps into $root.part and renames it when everything is in: a root at $root is
 # always complete. The caller holds the lock.
 create() {
@@ -155,8 +162,7 @@ create() {
   mkdir -p "$part"
   say "creating the $kind in $root from $mirror"
   : >"$root.log"
-  logged unshare --mount --propagation private -- \
-    debootstrap --variant=minbase "$suite" "$part" "$mirror"
+  bootstrap "$part" "$mirror"
   # No services start in the root, no recommends, no documentation.
   printf '#!/bin/sh\nexit 101\n' >"$part/usr/sbin/policy-rc.d"
   chmod 755 "$part/usr/sbin/policy-rc.d"
