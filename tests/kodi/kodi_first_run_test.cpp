@@ -13,7 +13,7 @@
 #include "kodi_harness/remote.h"
 #include "support/emulation.h"
 #include "support/kodi_messages.h"
-#include "support/lineup_test.h"
+#include "support/lineup_fixture.h"
 #include "support/log_lines.h"
 
 namespace kodi_test {

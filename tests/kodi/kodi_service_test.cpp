@@ -10,7 +10,7 @@
 #include "kodi_harness/pvr_rpc.h"
 #include "support/german_locale.h"
 #include "support/lineup_checks.h"
-#include "support/lineup_test.h"
+#include "support/lineup_fixture.h"
 #include "support/log_lines.h"
 
 namespace kodi_test {

@@ -9,7 +9,7 @@
 #include "kodi_harness/pvr_rpc.h"
 #include "support/emulation.h"
 #include "support/kodi_messages.h"
-#include "support/lineup_test.h"
+#include "support/lineup_fixture.h"
 #include "support/log_lines.h"
 
 namespace kodi_test {

@@ -20,7 +20,7 @@
 
 #include "kodi_harness/files.h"
 #include "kodi_harness/kodi_installation.h"
-#include "support/lineup_test.h"
+#include "support/lineup_fixture.h"
 #include "testkit/child_process.h"
 
 namespace kodi_test {

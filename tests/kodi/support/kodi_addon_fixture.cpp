@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "kodi_addon_test.h"
+#include "kodi_addon_fixture.h"
 
 #include "emulation.h"
 #include "log_lines.h"

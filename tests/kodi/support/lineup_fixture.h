@@ -7,7 +7,7 @@
 #include <map>
 
 #include "expected_lineup.h"
-#include "kodi_addon_test.h"
+#include "kodi_addon_fixture.h"
 
 namespace kodi_test {
 

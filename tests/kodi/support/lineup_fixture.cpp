@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "lineup_test.h"
+#include "lineup_fixture.h"
 
 #include <chrono>
 #include <iostream>
