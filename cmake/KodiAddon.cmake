@@ -172,9 +172,11 @@ else()
   set(zip_build "${CMAKE_BINARY_DIR}/kodi-zip")
   add_custom_target(package_kodi_zip
     COMMAND ${CMAKE_COMMAND} --log-level=WARNING -S "${PROJECT_SOURCE_DIR}" -B "${zip_build}" ${forwarded}
-    # Not handed this build's make jobserver (make warns and goes on with one job): one job.
+    # Not handed this build's make jobserver (make would warn and go on with one job, a second
+    # compile of the client one file at a time): as many jobs as the processors it may use.
     COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
-      ${CMAKE_COMMAND} --build "${zip_build}" --target package_kodi_zip
+      sh -c "exec \"\$0\" --build \"\$1\" --target package_kodi_zip --parallel \"\$(nproc)\""
+      ${CMAKE_COMMAND} "${zip_build}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/dist"
     COMMAND ${CMAKE_COMMAND} -E copy "${zip_build}/dist/${DUNELO_KODI_ZIP_NAME}" "${DUNELO_KODI_PACKAGE}"
     COMMENT "Packaging the Kodi ${APP_VERSION_MAJOR} add-on with Kodi's kit, in kodi-zip/"
