@@ -24,9 +24,9 @@ JOBS ?= $(shell nproc)
 # small machine runs at least eight at once.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 8 ] && n=8; echo $$n)
 CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
-# Under qemu-user every test computes at a fraction of the speed, but most of the plain suite
-# waits on a bound: one test per core, and at least four at once (on 2 cores 3 min less).
-ARM_TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 4 ] && n=4; echo $$n)
+# Under qemu-user every test computes at a fraction of the speed, but the plain suite mostly
+# waits on its bounds as natively: eight at once on 2 cores took 90 s for arm64, four 171 s.
+ARM_TEST_JOBS ?= $(TEST_JOBS)
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
            libgtest-dev libbenchmark-dev unzip kodi-addons-dev libtinyxml2-dev libutf8proc-dev \
            libxml2-utils
@@ -106,13 +106,15 @@ endif
 
 # The tree cross-built in the Debian 12 cross root (made once per machine, outside the
 # checkout) and its plain suite run there under qemu-user; the Kodi tests need a Kodi of the
-# architecture, and the packages' tests their system. Both need root.
+# architecture (test-kodi21-arm64 runs them), and the packages' tests their system, so they
+# are neither built nor run here. Both need root.
 # cross_test ROOT BUILD-DIR TOOLCHAIN ARCHITECTURE
 define cross_test
 	@scripts/binfmt.sh ensure
 	@root=$$(scripts/cross-root.sh ensure $(1)) && echo "$(4): cross-built in $$root, tested under qemu-user"
 	@mkdir -p $(2) && scripts/cross-root.sh run $(1) cmake -S . -B $(2) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/$(3) -DDUNELO_BUILD_BENCH=OFF >$(2)/configure.log 2>&1 || \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/$(3) -DDUNELO_BUILD_BENCH=OFF -DDUNELO_KODI_TESTS=OFF \
+	  >$(2)/configure.log 2>&1 || \
 	  { cat $(2)/configure.log; exit 1; }
 	scripts/cross-root.sh run $(1) cmake --build $(2) -j $(JOBS)
 	scripts/cross-root.sh run $(1) sh -c 'cd $(2) && ctest --output-on-failure -j $(ARM_TEST_JOBS) \
