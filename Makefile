@@ -113,7 +113,7 @@ define cross_test
 	@scripts/binfmt.sh ensure
 	@root=$$(scripts/cross-root.sh ensure $(1)) && echo "$(4): cross-built in $$root, tested under qemu-user"
 	@mkdir -p $(2) && scripts/cross-root.sh run $(1) cmake -S . -B $(2) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/$(3) -DDUNELO_BUILD_BENCH=OFF -DDUNELO_KODI_TESTS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(3) -DDUNELO_BUILD_BENCH=OFF -DDUNELO_KODI_TESTS=OFF \
 	  >$(2)/configure.log 2>&1 || \
 	  { cat $(2)/configure.log; exit 1; }
 	scripts/cross-root.sh run $(1) cmake --build $(2) -j $(JOBS)
@@ -131,7 +131,7 @@ test-armhf:
 build-debian13-arm64:
 	@scripts/cross-root.sh ensure cross13 libcurl3t64-gnutls:arm64 dpkg-dev >/dev/null
 	@scripts/cross-root.sh run cross13 cmake -S . -B $(DEBIAN13_ARM64_BUILD) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-aarch64-linux-gnu.cmake \
 	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF \
 	  -DDUNELO_KODI_ZIP_STANDALONE=ON >/dev/null
 	scripts/cross-root.sh run cross13 cmake --build $(DEBIAN13_ARM64_BUILD) -j $(JOBS) \

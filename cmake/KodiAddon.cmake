@@ -162,7 +162,13 @@ else()
     -DPACKAGE_ZIP=ON -DDUNELO_XBMC=OFF -DDUNELO_BUILD_TOOLS=OFF -DBUILD_TESTING=OFF
     -DDUNELO_BUILD_BENCH=OFF -DDUNELO_FUZZ=OFF)
   if(CMAKE_TOOLCHAIN_FILE)
-    list(APPEND forwarded -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE})
+    # As CMake reads it: a relative path from the build folder, else from the sources; the zip
+    # build configures in a folder of its own.
+    get_filename_component(toolchain "${CMAKE_TOOLCHAIN_FILE}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
+    if(NOT EXISTS "${toolchain}")
+      get_filename_component(toolchain "${CMAKE_TOOLCHAIN_FILE}" ABSOLUTE BASE_DIR "${PROJECT_SOURCE_DIR}")
+    endif()
+    list(APPEND forwarded -DCMAKE_TOOLCHAIN_FILE=${toolchain})
   else()
     list(APPEND forwarded -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
   endif()
@@ -170,13 +176,13 @@ else()
     list(APPEND forwarded -DDUNELO_JSONCPP_PREFIX=${DUNELO_JSONCPP_PREFIX})
   endif()
   set(zip_build "${CMAKE_BINARY_DIR}/kodi-zip")
+  cmake_host_system_information(RESULT zip_jobs QUERY NUMBER_OF_LOGICAL_CORES)
   add_custom_target(package_kodi_zip
     COMMAND ${CMAKE_COMMAND} --log-level=WARNING -S "${PROJECT_SOURCE_DIR}" -B "${zip_build}" ${forwarded}
     # Not handed this build's make jobserver (make would warn and go on with one job, a second
-    # compile of the client one file at a time): as many jobs as the processors it may use.
+    # compile of the client one file at a time): as many jobs as the machine has processors.
     COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
-      sh -c "exec \"\$0\" --build \"\$1\" --target package_kodi_zip --parallel \"\$(nproc)\""
-      ${CMAKE_COMMAND} "${zip_build}"
+      ${CMAKE_COMMAND} --build "${zip_build}" --target package_kodi_zip --parallel ${zip_jobs}
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/dist"
     COMMAND ${CMAKE_COMMAND} -E copy "${zip_build}/dist/${DUNELO_KODI_ZIP_NAME}" "${DUNELO_KODI_PACKAGE}"
     COMMENT "Packaging the Kodi ${APP_VERSION_MAJOR} add-on with Kodi's kit, in kodi-zip/"
