@@ -161,14 +161,8 @@ else()
     -DDUNELO_KODI_ZIP_STANDALONE=${DUNELO_KODI_ZIP_STANDALONE}
     -DPACKAGE_ZIP=ON -DDUNELO_XBMC=OFF -DDUNELO_BUILD_TOOLS=OFF -DBUILD_TESTING=OFF
     -DDUNELO_BUILD_BENCH=OFF -DDUNELO_FUZZ=OFF)
-  if(CMAKE_TOOLCHAIN_FILE)
-    # As CMake reads it: a relative path from the build folder, else from the sources; the zip
-    # build configures in a folder of its own.
-    get_filename_component(toolchain "${CMAKE_TOOLCHAIN_FILE}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
-    if(NOT EXISTS "${toolchain}")
-      get_filename_component(toolchain "${CMAKE_TOOLCHAIN_FILE}" ABSOLUTE BASE_DIR "${PROJECT_SOURCE_DIR}")
-    endif()
-    list(APPEND forwarded -DCMAKE_TOOLCHAIN_FILE=${toolchain})
+  if(DUNELO_TOOLCHAIN_FILE)
+    list(APPEND forwarded -DCMAKE_TOOLCHAIN_FILE=${DUNELO_TOOLCHAIN_FILE})
   else()
     list(APPEND forwarded -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
   endif()
