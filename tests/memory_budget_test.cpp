@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kMidnight = 1363305600;  // 15 March 2013, 00:00:00 UTC
 constexpr std::int64_t kDay = 86400;
 // What a date's answer holds while it is read, as the guide takes it.
-constexpr std::size_t kDayAnswerHold = api::kEpg.maxAnswerBytes * 5 / 2;
+constexpr std::size_t kDayAnswerHold = MemoryBudget::ReadingHold(api::kEpg.maxAnswerBytes);
 constexpr std::size_t kMiB = 1024 * 1024;
 
 class Lines {

@@ -33,8 +33,9 @@ ChannelList DuneloTV::Parts::FetchChannelList(Deadline deadline) {
   bool reported = false;
   std::size_t answerBytes = 0;
   // Room for the answer and what is read from it, within the call's time.
-  const MemoryBudget::Hold memory = MemoryBudget::Process().Take(
-      api::kChannelList.maxAnswerBytes * 5 / 2, deadline, [this] { return calls.Cancelled(); });
+  const MemoryBudget::Hold memory =
+      MemoryBudget::Process().Take(MemoryBudget::ReadingHold(api::kChannelList.maxAnswerBytes),
+                                   deadline, [this] { return calls.Cancelled(); });
   if (memory.Bytes() == 0) {
     if (!calls.Cancelled())
       calls.Report(LogLevel::Error, messages::BudgetCut(api::kChannelList.name, "channel list",

@@ -42,9 +42,8 @@ std::size_t BytesOf(const DuneloEpgEntry& entry) { return sizeof entry + entry.t
 // Which bound a run reached, if any.
 enum class Cut { None, Entries, Bytes, Budget };
 
-// What one date's answer may take of the process's budget while it is read: the answer and
-// the entries read from it.
-constexpr std::size_t kDayAnswerHold = api::kEpg.maxAnswerBytes * 5 / 2;
+// What one date's answer may take of the process's budget while it is read.
+constexpr std::size_t kDayAnswerHold = MemoryBudget::ReadingHold(api::kEpg.maxAnswerBytes);
 // The window's entries are held twice over, for the host's copy of what it is handed.
 constexpr std::size_t kHostCopies = 2;
 // The window's hold grows by at least this much at a time.

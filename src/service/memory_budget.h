@@ -17,6 +17,11 @@ class MemoryBudget {
   // stay within 256 MiB at the peak.
   static MemoryBudget& Process();
   static constexpr std::size_t kProcessBytes = 128u * 1024u * 1024u;
+  // What reading one answer of at most `maxAnswerBytes` takes while it is read: the answer
+  // and what is read from it.
+  static constexpr std::size_t ReadingHold(std::size_t maxAnswerBytes) {
+    return maxAnswerBytes * 5 / 2;
+  }
 
   explicit MemoryBudget(std::size_t bytes) : m_total(bytes) {}
   MemoryBudget(const MemoryBudget&) = delete;
