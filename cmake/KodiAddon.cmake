@@ -174,7 +174,11 @@ else()
   add_custom_target(package_kodi_zip
     COMMAND ${CMAKE_COMMAND} --log-level=WARNING -S "${PROJECT_SOURCE_DIR}" -B "${zip_build}" ${forwarded}
     # Not handed this build's make jobserver (make would warn and go on with one job, a second
-    # compile of the client one file at a time): as many jobs as the machine has processors.
+    # compile of the client one file at a time): as many jobs as the machine has processors,
+    # for everything first, since the kit's packing builds what is missing through a make of
+    # its own that gets no jobserver either.
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+      ${CMAKE_COMMAND} --build "${zip_build}" --parallel ${zip_jobs}
     COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
       ${CMAKE_COMMAND} --build "${zip_build}" --target package_kodi_zip --parallel ${zip_jobs}
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/dist"

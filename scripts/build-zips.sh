@@ -36,10 +36,14 @@ cmake -S "$top" -B "$build" -DDUNELO_KODI_ZIP_STANDALONE=ON "${configure[@]}" \
   >"$build/configure-zips.log" 2>&1 || { cat "$build/configure-zips.log" >&2; exit 1; }
 
 rm -f "$build"/dist/pvr.dunelo-*.zip
+jobs=${DUNELO_JOBS:-$(nproc)}
+# Everything first, in parallel: the kit's packing builds what is missing itself, through a
+# make of its own that gets no jobserver and so compiles one file at a time.
+cmake --build "$build" -j "$jobs" >&2
 targets=$(cmake --build "$build" --target help)
 for target in package_zip package_kodi_zip; do
   if grep -qw "$target" <<<"$targets"; then
-    cmake --build "$build" -j "${DUNELO_JOBS:-$(nproc)}" --target "$target" >&2
+    cmake --build "$build" -j "$jobs" --target "$target" >&2
   fi
 done
 
