@@ -2,20 +2,16 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package of the Kodi add-on, kodi-pvr-dunelo, for the Debian release this
 # runs on (12 or 13), from a copy of the checkout's files in BUILD_DIR/deb/; checks it with
-# lintian (scripts/lint-deb.sh) and puts it into BUILD_DIR/dist/. With --kodi-zip also the zip
-# of the add-on for this release's Kodi, from BUILD_DIR configured to stand alone
-# (scripts/build-zips.sh): it loads wherever that Kodi is installed.
+# lintian (scripts/lint-deb.sh) and puts it into BUILD_DIR/dist/.
 # With --host-arch ARCH (arm64, armhf) the package is cross-built for ARCH, with the release's
 # cross compilers and ARCH's build dependencies (as scripts/cross-root.sh roots have them).
-# Usage: scripts/build-deb.sh [--kodi-zip] [--host-arch ARCH] BUILD_DIR
+# Usage: scripts/build-deb.sh [--host-arch ARCH] BUILD_DIR
 set -euo pipefail
 
-usage="usage: scripts/build-deb.sh [--kodi-zip] [--host-arch ARCH] BUILD_DIR"
-zip=false
+usage="usage: scripts/build-deb.sh [--host-arch ARCH] BUILD_DIR"
 host_arch=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --kodi-zip) zip=true; shift ;;
     --host-arch) host_arch=${2:?$usage}; shift 2 ;;
     --host-arch=*) host_arch=${1#*=}; shift ;;
     -*) echo "$usage" >&2; exit 2 ;;
@@ -64,9 +60,8 @@ changelog="$top/debian/changelog"
 source=$(dpkg-parsechangelog -l "$changelog" -S Source)
 version=$(dpkg-parsechangelog -l "$changelog" -S Version)
 upstream=${version%-*}
-# The add-on's version (pvr.dunelo/addon.xml.in), once both changelogs are found to start with it.
-project=$(cmake -P "$top/cmake/AddonVersion.cmake" 2>&1) || fail "$project"
-[ "$upstream" = "$project" ] || fail "debian/changelog is at $upstream, pvr.dunelo/addon.xml.in at $project"
+# Both changelogs must start with the add-on's version (pvr.dunelo/addon.xml.in).
+checked=$(cmake -P "$top/cmake/AddonVersion.cmake" 2>&1) || fail "$checked"
 
 # The checkout's files as git sees them (new ones too, ignored ones not), nothing of a build.
 work="$build/deb"
@@ -117,8 +112,3 @@ for file in "${made[@]}"; do
   cp "$file" "$build/dist/"
   echo "$build/dist/$(basename "$file")"
 done
-if $zip; then
-  # Not the package's build, which links the release's libcurl4 and libjsoncpp: one that
-  # stands alone, into BUILD_DIR/dist/ itself.
-  "$top/scripts/build-zips.sh" "$build" | grep -- '-kodi[0-9]*-'
-fi

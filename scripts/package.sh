@@ -3,8 +3,9 @@
 # Builds the add-on's packages into BUILD_DIR/dist/: the XBMC 12 zip; where Kodi's kit is
 # installed, the zip for the machine's Kodi, both loading wherever that Kodi is installed
 # (scripts/build-zips.sh); the Debian package for the machine's release.
-# With DEBIAN13_BUILD_DIR also, in the Debian 13 root (scripts/debian13-root.sh) and its build
-# folder there, the Kodi 21 zip and the Debian 13 package, copied into BUILD_DIR/dist/.
+# With DEBIAN13_BUILD_DIR also, in the Debian 13 root (scripts/debian13-root.sh), the Debian 13
+# package in that folder and the Kodi 21 zip from DEBIAN13_BUILD_DIR/zips, copied into
+# BUILD_DIR/dist/.
 # Each --cross ROOT:ARCH:DIR also the Debian package cross-built for ARCH (arm64, armhf) in
 # the cross root ROOT (scripts/cross-root.sh: cross12, cross13) in folder DIR, and the zips
 # of that release for ARCH from DIR/zips (XBMC 12's from Debian 12 only), copied likewise.
@@ -31,13 +32,14 @@ if [ -n "$debian13" ]; then
   # What building a Debian package takes besides the root's own set.
   "$top/scripts/debian13-root.sh" ensure build-essential debhelper dpkg-dev fakeroot git \
     lintian >/dev/null
-  "$top/scripts/debian13-root.sh" run "$top/scripts/build-deb.sh" --kodi-zip "$debian13"
-  cp "$debian13"/dist/pvr.dunelo-*-kodi*.zip "$debian13"/dist/kodi-pvr-dunelo_*~deb13_*.deb \
-    "$dist/"
+  made=$("$top/scripts/debian13-root.sh" run "$top/scripts/build-deb.sh" "$debian13" |
+    tee /dev/stderr | tail -n 1)
+  cp "$made" "$dist/"
+  # A zip build of its own: the tests' build folder keeps its settings.
+  "$top/scripts/debian13-root.sh" run "$top/scripts/build-zips.sh" "$debian13/zips" |
+    grep -- -kodi | xargs -r cp -t "$dist/"
 fi
 
-# What building a Debian package takes besides a cross root's own set.
-deb_tools=(build-essential debhelper dpkg-dev fakeroot lintian)
 for entry in "${cross[@]}"; do
   IFS=: read -r root arch dir <<<"$entry"
   if [ -z "$root" ] || [ -z "$arch" ] || [ -z "$dir" ]; then
@@ -49,12 +51,7 @@ for entry in "${cross[@]}"; do
     armhf) toolchain=cmake/toolchain-arm-linux-gnueabihf.cmake ;;
     *) echo "package.sh: no toolchain for $arch" >&2; exit 2 ;;
   esac
-  # The zips link the libcurl Kodi brings, by its release's package name.
-  case "$root" in
-    cross12) gnutls=libcurl3-gnutls ;;
-    *) gnutls=libcurl3t64-gnutls ;;
-  esac
-  "$top/scripts/cross-root.sh" ensure "$root" "${deb_tools[@]}" "$gnutls:$arch" >/dev/null
+  "$top/scripts/cross-root.sh" ensure "$root" >/dev/null
   made=$("$top/scripts/cross-root.sh" run "$root" "$top/scripts/build-deb.sh" --host-arch "$arch" \
     "$dir" | tee /dev/stderr | tail -n 1)
   cp "$made" "$dist/"
