@@ -17,16 +17,13 @@ ARMHF_BUILD ?= build-armhf
 DEBIAN13_ARM64_BUILD ?= build-debian13-arm64
 # Where the Debian 13 armhf package is cross-built, the one thing built there.
 DEBIAN13_ARMHF_BUILD ?= build-debian13-armhf
-# The newest arm64 package of Debian 13 that scripts/build-deb.sh left in that build folder.
-DEBIAN13_ARM64_DEB = "$$(ls -t $(DEBIAN13_ARM64_BUILD)/dist/kodi-pvr-dunelo_*~deb13_arm64.deb | head -n 1)"
 JOBS ?= $(shell nproc)
 # Most tests wait on the network or on a bound of the add-on rather than compute, so even a
 # small machine runs at least eight at once.
-TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 8 ] && n=8; echo $$n)
-CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 # Under qemu-user every test computes at a fraction of the speed, but the plain suite mostly
 # waits on its bounds as natively: eight at once on 2 cores took 90 s for arm64, four 171 s.
-ARM_TEST_JOBS ?= $(TEST_JOBS)
+TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -lt 8 ] && n=8; echo $$n)
+CTEST = ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 PACKAGES = cmake make g++ pkg-config libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev \
            libgtest-dev libbenchmark-dev unzip kodi-addons-dev libtinyxml2-dev libutf8proc-dev \
            libxml2-utils
@@ -64,12 +61,17 @@ checker-deps:
 fuzz-deps:
 	@scripts/ensure-packages.sh $(FUZZ_PACKAGES)
 
-# configure DIR EXTRA-CMAKE-ARGS: every time, so that a changed option or a kit installed since
-# reaches an existing build folder (0.4 s when nothing changed, and nothing is rebuilt then).
+# configure DIR EXTRA-CMAKE-ARGS [PREFIX]: every time, so that a changed option or a kit
+# installed since reaches an existing build folder (0.4 s when nothing changed, and nothing is
+# rebuilt then). PREFIX comes before cmake: a root to run it in, or the compilers to use.
 define configure
-	@mkdir -p $(1) && cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) \
+	@mkdir -p $(1) && $(3) cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) \
 	  >$(1)/configure.log 2>&1 || { cat $(1)/configure.log; exit 1; }
 endef
+# How the Kodi 21 builds are configured, in the Debian 13 root and for arm64 alike: the Kodi
+# tests built, the Kodi add-on standing alone as its zip does (Kodi's libcurl, JsonCpp built in).
+KODI21_OPTIONS = -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF \
+                 -DDUNELO_KODI_ZIP_STANDALONE=ON
 
 build: deps
 	$(call configure,$(BUILD),-DDUNELO_SANITIZE= -DDUNELO_KODI_ZIP_STANDALONE=ON)
@@ -94,9 +96,7 @@ test-kodi21:
 ifeq ($(shell id -u),0)
 	@root=$$(scripts/debian13-root.sh ensure dpkg-dev) && echo "Kodi $$(dpkg-query \
 	  --admindir=$$root/var/lib/dpkg -W -f='$${source:Upstream-Version}' kodi-bin) in the Debian 13 root $$root"
-	@$(IN_DEBIAN13) cmake -S . -B $(DEBIAN13_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF \
-	  -DDUNELO_KODI_ZIP_STANDALONE=ON >/dev/null
+	$(call configure,$(DEBIAN13_BUILD),$(KODI21_OPTIONS),$(IN_DEBIAN13))
 	$(IN_DEBIAN13) cmake --build $(DEBIAN13_BUILD) -j $(JOBS) --target kodi_tests pvr_dunelo_kodi_stage \
 	  zip_install_tests
 	$(IN_DEBIAN13) sh -c 'cd $(DEBIAN13_BUILD) && $(CTEST) -L kodi'
@@ -112,13 +112,10 @@ endif
 define cross_test
 	@scripts/binfmt.sh ensure
 	@root=$$(scripts/cross-root.sh ensure $(1)) && echo "$(4): cross-built in $$root, tested under qemu-user"
-	@mkdir -p $(2) && scripts/cross-root.sh run $(1) cmake -S . -B $(2) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(3) -DDUNELO_BUILD_BENCH=OFF -DDUNELO_KODI_TESTS=OFF \
-	  >$(2)/configure.log 2>&1 || \
-	  { cat $(2)/configure.log; exit 1; }
+	$(call configure,$(2),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(3) -DDUNELO_BUILD_BENCH=OFF \
+	  -DDUNELO_KODI_TESTS=OFF,scripts/cross-root.sh run $(1))
 	scripts/cross-root.sh run $(1) cmake --build $(2) -j $(JOBS)
-	scripts/cross-root.sh run $(1) sh -c 'cd $(2) && ctest --output-on-failure -j $(ARM_TEST_JOBS) \
-	  --timeout 600 -LE "kodi|package"'
+	scripts/cross-root.sh run $(1) sh -c 'cd $(2) && $(CTEST)'
 endef
 ifeq ($(shell id -u),0)
 test-arm64:
@@ -127,13 +124,10 @@ test-armhf:
 	$(call cross_test,cross12,$(ARMHF_BUILD),toolchain-arm-linux-gnueabihf.cmake,armhf)
 # The Kodi add-on and its Kodi tests for arm64 in the Debian 13 cross root, configured as
 # test-kodi21 configures its build, for a Debian 13 arm64 root with its Kodi to run.
-# The Kodi add-on stands alone as its zip does (Kodi's libcurl, JsonCpp built in).
 build-debian13-arm64:
-	@scripts/cross-root.sh ensure cross13 libcurl3t64-gnutls:arm64 dpkg-dev >/dev/null
-	@scripts/cross-root.sh run cross13 cmake -S . -B $(DEBIAN13_ARM64_BUILD) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-aarch64-linux-gnu.cmake \
-	  -DBUILD_TESTING=ON -DDUNELO_BUILD_TOOLS=ON -DDUNELO_BUILD_BENCH=OFF \
-	  -DDUNELO_KODI_ZIP_STANDALONE=ON >/dev/null
+	@scripts/cross-root.sh ensure cross13 >/dev/null
+	$(call configure,$(DEBIAN13_ARM64_BUILD),$(KODI21_OPTIONS) \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-aarch64-linux-gnu.cmake,scripts/cross-root.sh run cross13)
 	scripts/cross-root.sh run cross13 cmake --build $(DEBIAN13_ARM64_BUILD) -j $(JOBS) \
 	  --target kodi_tests pvr_dunelo_kodi_stage package_install_tests zip_install_tests
 else
@@ -155,8 +149,9 @@ ifeq ($(shell id -u),0)
 	@root=$$(scripts/arm64-root.sh ensure binutils) && echo "Kodi $$(dpkg-query \
 	  --admindir=$$root/var/lib/dpkg -W -f='$${source:Upstream-Version}' kodi-bin) for arm64 in $$root, under qemu-user"
 	$(IN_ARM64) sh -c 'cd $(DEBIAN13_ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 -L kodi'
-	scripts/cross-root.sh run cross13 scripts/build-deb.sh --host-arch arm64 $(DEBIAN13_ARM64_BUILD) >/dev/null
-	scripts/arm64-root.sh run scripts/test-package.sh --deb $(DEBIAN13_ARM64_DEB) $(DEBIAN13_ARM64_BUILD)
+	deb=$$(scripts/cross-root.sh run cross13 scripts/build-deb.sh --host-arch arm64 \
+	  $(DEBIAN13_ARM64_BUILD) | tail -n 1) && \
+	  scripts/arm64-root.sh run scripts/test-package.sh --deb "$$deb" $(DEBIAN13_ARM64_BUILD)
 else
 	@echo "Kodi 21 on arm64: skipped, the arm64 root it runs in needs root (binfmt_misc, debootstrap, mounts, chroot)"
 endif
@@ -174,9 +169,7 @@ test-tsan: deps
 	  $(CTEST) -LE 'faults|soak'
 
 fuzz-build: deps fuzz-deps
-	@mkdir -p $(FUZZ_BUILD) && CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUNELO_FUZZ=ON -DBUILD_TESTING=ON \
-	  >$(FUZZ_BUILD)/configure.log 2>&1 || { cat $(FUZZ_BUILD)/configure.log; exit 1; }
+	$(call configure,$(FUZZ_BUILD),-DDUNELO_FUZZ=ON -DBUILD_TESTING=ON,CC=clang CXX=clang++)
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
 
 test-fuzz: fuzz-build

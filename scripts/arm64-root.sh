@@ -28,7 +28,7 @@ base_packages=(kodi xvfb libgl1-mesa-dri locales unzip cmake libcurl4t64 libjson
                libcpp-httplib0.18 libssl3t64 kodi-addons-dev)
 
 usage() {
-  sed -n 's/^# \{0,1\}//; 7,12p' "$self" >&2
+  sed -n '7,12s/^# \{0,1\}//p' "$self" >&2
   exit 2
 }
 
@@ -54,9 +54,7 @@ bootstrap() {
     debootstrap --foreign --arch=arm64 --variant=minbase "$suite" "$part" "$mirror"
   need_arm64 "$part"
   # Before the second stage, so that it already leaves the documentation out.
-  printf '%s\n' 'path-exclude=/usr/share/doc/*' 'path-exclude=/usr/share/man/*' \
-    'path-exclude=/usr/share/info/*' 'path-exclude=/usr/share/locale/*/LC_MESSAGES/*.mo' \
-    >"$part/etc/dpkg/dpkg.cfg.d/90pvr-dunelo"
+  leave_out_documentation "$part"
   logged unshare --mount --propagation private -- \
     chroot "$part" /debootstrap/debootstrap --second-stage
   # A foreign debootstrap writes no /etc/hosts; without localhost Kodi never opens its

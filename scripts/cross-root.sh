@@ -24,8 +24,10 @@ architectures=(arm64 armhf)
 arm_packages=(pkgconf libcurl4-openssl-dev libjsoncpp-dev libcpp-httplib-dev libssl-dev libgtest-dev
               libtinyxml2-dev libutf8proc-dev kodi-addons-dev)
 # The build side: the compilers and the tools the build and the tests run (xmllint and unzip
-# run as the host's own programs, at full speed).
-base_packages=(cmake make pkgconf git unzip libxml2-utils)
+# run as the host's own programs, at full speed), what builds and checks a Debian package, and
+# dpkg-source, which unpacks JsonCpp's source for the zips.
+base_packages=(cmake make pkgconf git unzip libxml2-utils build-essential debhelper dpkg-dev
+               fakeroot lintian)
 
 usage() {
   sed -n '9,15s/^# \{0,1\}//p' "$self" >&2
@@ -34,9 +36,11 @@ usage() {
 
 # Which root, from its name.
 pick() {
+  # The zips link the libcurl Kodi brings, by its release's package name.
+  local gnutls
   case "${1:-}" in
-    cross12) suite=bookworm ;;
-    cross13) suite=trixie ;;
+    cross12) suite=bookworm gnutls=libcurl3-gnutls ;;
+    cross13) suite=trixie gnutls=libcurl3t64-gnutls ;;
     *) usage ;;
   esac
   root=${DUNELO_CROSS_ROOTS:-/var/cache/pvr-dunelo}
@@ -47,7 +51,7 @@ pick() {
   local architecture package
   for architecture in "${architectures[@]}"; do
     base_packages+=("crossbuild-essential-$architecture")
-    for package in "${arm_packages[@]}"; do
+    for package in "${arm_packages[@]}" "$gnutls"; do
       base_packages+=("$package:$architecture")
     done
   done

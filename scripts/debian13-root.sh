@@ -28,7 +28,7 @@ base_packages=(kodi kodi-addons-dev xvfb libgl1-mesa-dri cmake make g++ pkg-conf
 . "$here/root-common.sh"
 
 usage() {
-  sed -n 's/^# \{0,1\}//; 6,12p' "$self" >&2
+  sed -n '6,11s/^# \{0,1\}//p' "$self" >&2
   exit 2
 }
 

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # shellcheck shell=bash disable=SC2154
-# What the Debian roots (scripts/debian13-root.sh, scripts/cross-root.sh) share: making a root
-# once per machine with debootstrap from the host's mirror, installing into it, and running a
-# command inside it in the same folder of the checkout. Sourced, never run.
+# What the Debian roots (scripts/debian13-root.sh, scripts/cross-root.sh, scripts/arm64-root.sh)
+# share: making a root once per machine with debootstrap from the host's mirror, installing
+# into it, and running a command inside it in the same folder of the checkout. Sourced, never
+# run.
 #
 # The sourcing script sets:
 #   self            its own path, run again as "$self" __inside DIR CWD CMD... inside the root
@@ -153,6 +154,13 @@ bootstrap() {
 
 # Debootstraps into $root.part and renames it when everything is in: a root at $root is
 # always complete. The caller holds the lock.
+# dpkg installs no documentation, manual pages or translations into the root at DIR.
+leave_out_documentation() {
+  printf '%s\n' 'path-exclude=/usr/share/doc/*' 'path-exclude=/usr/share/man/*' \
+    'path-exclude=/usr/share/info/*' 'path-exclude=/usr/share/locale/*/LC_MESSAGES/*.mo' \
+    >"$1/etc/dpkg/dpkg.cfg.d/90pvr-dunelo"
+}
+
 create() {
   "$here/ensure-packages.sh" debootstrap >&2
   local mirror part="$root.part"
@@ -168,9 +176,7 @@ create() {
   chmod 755 "$part/usr/sbin/policy-rc.d"
   printf 'APT::Install-Recommends "false";\nAcquire::Languages "none";\n' \
     >"$part/etc/apt/apt.conf.d/90pvr-dunelo"
-  printf '%s\n' 'path-exclude=/usr/share/doc/*' 'path-exclude=/usr/share/man/*' \
-    'path-exclude=/usr/share/info/*' 'path-exclude=/usr/share/locale/*/LC_MESSAGES/*.mo' \
-    >"$part/etc/dpkg/dpkg.cfg.d/90pvr-dunelo"
+  leave_out_documentation "$part"
   if declare -F prepare_root >/dev/null; then
     prepare_root "$part"
   fi

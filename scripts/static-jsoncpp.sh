@@ -24,7 +24,7 @@ fail() {
   exit 1
 }
 usage() {
-  sed -n 's/^# \{0,1\}//; 9,18p' "$self" >&2
+  sed -n '10,17s/^# \{0,1\}//p' "$self" >&2
   exit 2
 }
 
