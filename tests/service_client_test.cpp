@@ -71,6 +71,12 @@ std::vector<std::string> Functions(const std::vector<emulator::RecordedRequest>&
   return functions;
 }
 
+// `lines` is one line that begins with `prefix`; otherwise every line shows in the failure.
+void ExpectLoggedOnce(const std::vector<std::string>& lines, const std::string& prefix) {
+  ASSERT_EQ(1u, lines.size()) << ::testing::PrintToString(lines);
+  EXPECT_EQ(0u, lines[0].rfind(prefix, 0)) << lines[0];
+}
+
 class ServiceClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,8 +149,7 @@ TEST_P(LoginTest, EndsAsTheServiceAnsweredAndSaysWhyOnce) {
   if (c.logged.empty()) {
     EXPECT_EQ(std::vector<std::string>(), lines);
   } else {
-    ASSERT_EQ(1u, lines.size()) << lines.back();
-    EXPECT_EQ(0u, lines[0].rfind(c.logged, 0)) << lines[0];
+    ExpectLoggedOnce(lines, c.logged);
   }
 }
 
@@ -384,8 +389,7 @@ TEST_P(ClassifiedFailureTest, IsToldAsTheAnswerEnded) {
     if (logged.empty()) {
       EXPECT_EQ(std::vector<std::string>(), lines);
     } else {
-      ASSERT_EQ(1u, lines.size()) << lines.back();
-      EXPECT_EQ(0u, lines[0].rfind(logged, 0)) << lines[0];
+      ExpectLoggedOnce(lines, logged);
     }
     service->ClearFaults();
   }
