@@ -9,7 +9,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -21,6 +20,8 @@
 #include "DuneloTV.h"
 #include "emulator/guide.h"
 #include "emulator/service_emulator.h"
+#include "support/log_recorder.h"
+#include "support/recorded_requests.h"
 
 // Outcomes and failures by name in the tests' messages.
 void PrintTo(LoginResult::Outcome outcome, std::ostream* out) {
@@ -36,40 +37,10 @@ void PrintTo(CallFailure failure, std::ostream* out) {
 namespace {
 using emulator::Fault;
 using Outcome = LoginResult::Outcome;
+using testsupport::Functions;
 
 constexpr std::int64_t kNoon = 1363348800;  // 15 March 2013, 12:00 UTC: the service's "now"
 constexpr int kChannel = 101;
-
-// Every line the client logs, with its level.
-class LogLines {
- public:
-  LogSink Sink() {
-    return [this](LogLevel level, const std::string& line) {
-      if (level == LogLevel::Debug) return;
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_lines.emplace_back(level, line);
-    };
-  }
-  std::vector<std::pair<LogLevel, std::string>> Lines() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lines;
-  }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (const auto& line : Lines()) texts.push_back(line.second);
-    return texts;
-  }
-
- private:
-  std::mutex m_mutex;
-  std::vector<std::pair<LogLevel, std::string>> m_lines;
-};
-
-std::vector<std::string> Functions(const std::vector<emulator::RecordedRequest>& requests) {
-  std::vector<std::string> functions;
-  for (const auto& request : requests) functions.push_back(request.function);
-  return functions;
-}
 
 // `lines` is one line that begins with `prefix`; otherwise every line shows in the failure.
 void ExpectLoggedOnce(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -98,7 +69,8 @@ class ServiceClientTest : public ::testing::Test {
     return client;
   }
 
-  LogLines log;
+  // Every line the client logs but its debugging.
+  testsupport::LogRecorder log{LogLevel::Info};
   std::unique_ptr<emulator::ServiceEmulator> service;
   DuneloTV::Options options;
 };
