@@ -357,8 +357,6 @@ void PrintTo(const GuideCapCase& c, std::ostream* out) { *out << c.name; }
 class GuideCapTest : public GuideTest, public ::testing::WithParamInterface<GuideCapCase> {};
 
 TEST_P(GuideCapTest, KeepsTheFirstEntriesAndSaysSo) {
-  constexpr time_t kMidnight = 1363305600;  // 15 March 2013, 00:00 UTC
-  constexpr time_t kDay = 86400;
   constexpr time_t kLength = 4;
   const GuideCapCase& c = GetParam();
   std::map<std::string, std::string> days;
