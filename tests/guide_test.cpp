@@ -13,6 +13,7 @@
 #include "emulator/guide.h"
 #include "emulator/long_title_guide.h"
 #include "support/addon_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 using emulator::Answer;
@@ -396,5 +397,5 @@ INSTANTIATE_TEST_SUITE_P(
         GuideCapCase{"AWindowOverItsCap", std::vector<int>(6, 17000), 100000,
                      "The service's guide window holds more than 100000 entries; the rest are "
                      "left out"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 }  // namespace

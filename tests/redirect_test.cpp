@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/addon_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 using emulator::Fault;
@@ -75,5 +76,5 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectCase{"HostInOtherCase", Fault::RedirectHostCase, true},
                       RedirectCase{"SameUrl", Fault::RedirectLoop, true},
                       RedirectCase{"OtherHost", Fault::Redirect, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 }  // namespace

@@ -21,6 +21,7 @@
 #include "emulator/guide.h"
 #include "emulator/service_emulator.h"
 #include "support/log_recorder.h"
+#include "support/read_fields.h"
 #include "support/recorded_requests.h"
 
 // Outcomes and failures by name in the tests' messages.
@@ -188,15 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   0,
                   "Cannot reach the service at 127.0.0.1 for the login: "}),
-    [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 
 // The channel list as the service gave it, each listing in order, its groups in byte order
 // with their members; asked once for the client's whole life.
 TEST_F(ServiceClientTest, TheCatalogueIsTheServicesLineupFetchedOnce) {
   const auto client = LoggedIn();
   const emulator::Lineup& lineup = service->GetLineup();
-  using Listing = std::tuple<int, std::string, std::string, bool, std::string>;
-  std::vector<Listing> expected;
+  std::vector<testsupport::ChannelFields> expected;
   std::map<std::string, std::vector<std::size_t>> expectedMembers;
   for (const emulator::Group& group : lineup.groups) {
     for (const emulator::Channel& channel : group.channels) {
@@ -207,11 +207,7 @@ TEST_F(ServiceClientTest, TheCatalogueIsTheServicesLineupFetchedOnce) {
   }
 
   const auto channels = client->GetChannelList();
-  std::vector<Listing> listed;
-  for (const DuneloChannel& channel : *channels)
-    listed.emplace_back(channel.id, channel.name, channel.iconUrl, channel.isRadio,
-                        channel.groupName.str());
-  EXPECT_EQ(expected, listed);
+  EXPECT_EQ(expected, testsupport::FieldsOf(*channels));
 
   const auto groups = client->GetGroupList();
   EXPECT_EQ(expectedMembers.size(), groups->size());
@@ -378,6 +374,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Empty", Fault::EmptyBody, false, CallFailure::NoUsableAnswer,
                                   "The service's answer to %s was empty"},
                       FailureCase{"Cancelled", {}, true, CallFailure::Cancelled, ""}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 
 }  // namespace

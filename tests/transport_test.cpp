@@ -29,6 +29,7 @@
 #include "emulator/service_emulator.h"
 #include "http_transport.h"
 #include "request_text.h"
+#include "support/case_names.h"
 #include "support/log_recorder.h"
 
 namespace {
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  s.SetTrickleInterval(std::chrono::milliseconds(200));
                                },
                                Failure::TookTooLong, 4.5}),
-    [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 
 // Without the kernel's word on a socket, the bytes the transport sees are all it goes by: whole
 // header lines, each within the stall bound, are no stall, and a stall is still one.
