@@ -13,6 +13,7 @@
 #include "emulator/guide.h"
 #include "emulator/long_title_guide.h"
 #include "support/addon_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 using emulator::Answer;
@@ -357,8 +358,6 @@ void PrintTo(const GuideCapCase& c, std::ostream* out) { *out << c.name; }
 class GuideCapTest : public GuideTest, public ::testing::WithParamInterface<GuideCapCase> {};
 
 TEST_P(GuideCapTest, KeepsTheFirstEntriesAndSaysSo) {
-  constexpr time_t kMidnight = 1363305600;  // 15 March 2013, 00:00 UTC
-  constexpr time_t kDay = 86400;
   constexpr time_t kLength = 4;
   const GuideCapCase& c = GetParam();
   std::map<std::string, std::string> days;
@@ -398,5 +397,5 @@ INSTANTIATE_TEST_SUITE_P(
         GuideCapCase{"AWindowOverItsCap", std::vector<int>(6, 17000), 100000,
                      "The service's guide window holds more than 100000 entries; the rest are "
                      "left out"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "emulator/long_title_guide.h"
 #include "emulator/service_emulator.h"
 #include "memory_budget.h"
+#include "support/log_recorder.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -24,25 +24,6 @@ constexpr std::int64_t kDay = 86400;
 // What a date's answer holds while it is read, as the guide takes it.
 constexpr std::size_t kDayAnswerHold = MemoryBudget::ReadingHold(api::kEpg.maxAnswerBytes);
 constexpr std::size_t kMiB = 1024 * 1024;
-
-class Lines {
- public:
-  LogSink Sink() {
-    return [this](LogLevel level, const std::string& text) {
-      if (level != LogLevel::Error) return;
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_lines.push_back(text);
-    };
-  }
-  std::vector<std::string> Get() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lines;
-  }
-
- private:
-  mutable std::mutex m_mutex;
-  std::vector<std::string> m_lines;
-};
 
 class MemoryBudgetTest : public ::testing::Test {
  protected:
@@ -65,12 +46,12 @@ class MemoryBudgetTest : public ::testing::Test {
 
   std::vector<std::string> BudgetLines() const {
     std::vector<std::string> found;
-    for (const std::string& line : lines.Get())
+    for (const std::string& line : lines.Texts())
       if (line.find("MiB they may share") != std::string::npos) found.push_back(line);
     return found;
   }
 
-  Lines lines;
+  testsupport::LogRecorder lines{LogLevel::Error};
   DuneloTV::Options options;
   std::unique_ptr<emulator::ServiceEmulator> service;
   std::unique_ptr<DuneloTV> client;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/addon_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 using emulator::Answer;
@@ -96,6 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OversizedCase{"WithContentLength", Serving::WithContentLength},
                     OversizedCase{"ChunkedUrl", Serving::Chunked},
                     OversizedCase{"ChunkedWithoutContentLength", Serving::ChunkedFault}),
-    [](const testing::TestParamInfo<OversizedCase>& info) { return info.param.name; });
+    testsupport::CaseByName);
 
 }  // namespace

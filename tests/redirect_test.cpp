@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/addon_fixture.h"
+#include "support/case_names.h"
 
 namespace {
 using emulator::Fault;
@@ -22,22 +23,13 @@ void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.name; }
 
 class RedirectTest : public AddonTest, public ::testing::WithParamInterface<RedirectCase> {};
 
+// Another host, or one whose name holds the service's: the host must be the service's, not
+// look like it.
 TEST_F(RedirectTest, SessionCookieNeverFollowsARedirectToAnotherHost) {
-  StartAndForgetLogin();
-  service->InjectFault(Fault::Redirect, 1, "get_url");
-  EXPECT_EQ("(null)", StreamUrl(101));  // the landing page is no JSON answer
-  const auto requests = service->Requests();
-  ASSERT_EQ(2u, requests.size());
-  EXPECT_TRUE(requests[0].hasCookieHeader);
-  EXPECT_EQ("elsewhere.example", requests[1].host);
-  EXPECT_FALSE(requests[1].hasCookieHeader);
-}
-
-// Nor to one whose name holds the service's: the host must be the service's, not look like it.
-TEST_F(RedirectTest, SessionCookieNeverFollowsARedirectToAHostNamedLikeTheService) {
   StartAndForgetLogin();
   const std::pair<const char*, const char*> targets[] = {
       // The redirect's target and the Host header it arrives with.
+      {"http://elsewhere.example/landing", "elsewhere.example"},
       {"http://api.dunelo.tv.example/landing", "api.dunelo.tv.example"},
       {"http://api.dunelo.tv.example:8080/landing", "api.dunelo.tv.example:8080"},
       {"http://cdn.api.dunelo.tv/landing", "cdn.api.dunelo.tv"},
@@ -48,7 +40,7 @@ TEST_F(RedirectTest, SessionCookieNeverFollowsARedirectToAHostNamedLikeTheServic
     service->ClearRequests();
     service->SetRedirectTarget(target);
     service->InjectFault(Fault::Redirect, 1, "get_url");
-    EXPECT_EQ("(null)", StreamUrl(101));
+    EXPECT_EQ("(null)", StreamUrl(101));  // the landing page is no JSON answer
     const auto requests = service->Requests();
     ASSERT_EQ(2u, requests.size());
     EXPECT_TRUE(requests[0].hasCookieHeader);
@@ -68,7 +60,6 @@ TEST_P(RedirectTest, TheSessionCookieFollowsOnlyOnTheServiceHost) {
   StartAndForgetLogin();
   const RedirectCase& c = GetParam();
   service->SetRedirectTarget("http://elsewhere.example/landing");
-  service->ClearRequests();
   service->InjectFault(c.fault, 1, "get_url");
   StreamUrl(101);
   const auto requests = service->Requests();
@@ -85,5 +76,5 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectCase{"HostInOtherCase", Fault::RedirectHostCase, true},
                       RedirectCase{"SameUrl", Fault::RedirectLoop, true},
                       RedirectCase{"OtherHost", Fault::Redirect, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 }  // namespace

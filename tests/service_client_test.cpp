@@ -9,7 +9,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -21,6 +20,9 @@
 #include "DuneloTV.h"
 #include "emulator/guide.h"
 #include "emulator/service_emulator.h"
+#include "support/log_recorder.h"
+#include "support/read_fields.h"
+#include "support/recorded_requests.h"
 
 // Outcomes and failures by name in the tests' messages.
 void PrintTo(LoginResult::Outcome outcome, std::ostream* out) {
@@ -36,39 +38,15 @@ void PrintTo(CallFailure failure, std::ostream* out) {
 namespace {
 using emulator::Fault;
 using Outcome = LoginResult::Outcome;
+using testsupport::Functions;
 
 constexpr std::int64_t kNoon = 1363348800;  // 15 March 2013, 12:00 UTC: the service's "now"
 constexpr int kChannel = 101;
 
-// Every line the client logs, with its level.
-class LogLines {
- public:
-  LogSink Sink() {
-    return [this](LogLevel level, const std::string& line) {
-      if (level == LogLevel::Debug) return;
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_lines.emplace_back(level, line);
-    };
-  }
-  std::vector<std::pair<LogLevel, std::string>> Lines() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lines;
-  }
-  std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    for (const auto& line : Lines()) texts.push_back(line.second);
-    return texts;
-  }
-
- private:
-  std::mutex m_mutex;
-  std::vector<std::pair<LogLevel, std::string>> m_lines;
-};
-
-std::vector<std::string> Functions(const std::vector<emulator::RecordedRequest>& requests) {
-  std::vector<std::string> functions;
-  for (const auto& request : requests) functions.push_back(request.function);
-  return functions;
+// `lines` is one line that begins with `prefix`; otherwise every line shows in the failure.
+void ExpectLoggedOnce(const std::vector<std::string>& lines, const std::string& prefix) {
+  ASSERT_EQ(1u, lines.size()) << ::testing::PrintToString(lines);
+  EXPECT_EQ(0u, lines[0].rfind(prefix, 0)) << lines[0];
 }
 
 class ServiceClientTest : public ::testing::Test {
@@ -92,7 +70,8 @@ class ServiceClientTest : public ::testing::Test {
     return client;
   }
 
-  LogLines log;
+  // Every line the client logs but its debugging.
+  testsupport::LogRecorder log{LogLevel::Info};
   std::unique_ptr<emulator::ServiceEmulator> service;
   DuneloTV::Options options;
 };
@@ -143,8 +122,7 @@ TEST_P(LoginTest, EndsAsTheServiceAnsweredAndSaysWhyOnce) {
   if (c.logged.empty()) {
     EXPECT_EQ(std::vector<std::string>(), lines);
   } else {
-    ASSERT_EQ(1u, lines.size()) << lines.back();
-    EXPECT_EQ(0u, lines[0].rfind(c.logged, 0)) << lines[0];
+    ExpectLoggedOnce(lines, c.logged);
   }
 }
 
@@ -211,15 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   0,
                   "Cannot reach the service at 127.0.0.1 for the login: "}),
-    [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 
 // The channel list as the service gave it, each listing in order, its groups in byte order
 // with their members; asked once for the client's whole life.
 TEST_F(ServiceClientTest, TheCatalogueIsTheServicesLineupFetchedOnce) {
   const auto client = LoggedIn();
   const emulator::Lineup& lineup = service->GetLineup();
-  using Listing = std::tuple<int, std::string, std::string, bool, std::string>;
-  std::vector<Listing> expected;
+  std::vector<testsupport::ChannelFields> expected;
   std::map<std::string, std::vector<std::size_t>> expectedMembers;
   for (const emulator::Group& group : lineup.groups) {
     for (const emulator::Channel& channel : group.channels) {
@@ -230,11 +207,7 @@ TEST_F(ServiceClientTest, TheCatalogueIsTheServicesLineupFetchedOnce) {
   }
 
   const auto channels = client->GetChannelList();
-  std::vector<Listing> listed;
-  for (const DuneloChannel& channel : *channels)
-    listed.emplace_back(channel.id, channel.name, channel.iconUrl, channel.isRadio,
-                        channel.groupName.str());
-  EXPECT_EQ(expected, listed);
+  EXPECT_EQ(expected, testsupport::FieldsOf(*channels));
 
   const auto groups = client->GetGroupList();
   EXPECT_EQ(expectedMembers.size(), groups->size());
@@ -384,8 +357,7 @@ TEST_P(ClassifiedFailureTest, IsToldAsTheAnswerEnded) {
     if (logged.empty()) {
       EXPECT_EQ(std::vector<std::string>(), lines);
     } else {
-      ASSERT_EQ(1u, lines.size()) << lines.back();
-      EXPECT_EQ(0u, lines[0].rfind(logged, 0)) << lines[0];
+      ExpectLoggedOnce(lines, logged);
     }
     service->ClearFaults();
   }
@@ -402,6 +374,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Empty", Fault::EmptyBody, false, CallFailure::NoUsableAnswer,
                                   "The service's answer to %s was empty"},
                       FailureCase{"Cancelled", {}, true, CallFailure::Cancelled, ""}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "emulator/service_emulator.h"
 #include "saved_account.h"
 #include "session_keeper.h"
+#include "support/log_recorder.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -33,17 +34,14 @@ class Recorder {
     };
     return events;
   }
-  LogSink Log() {
-    return [this](LogLevel, const std::string& line) {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_lines.push_back(line);
-    };
-  }
+  LogSink Log() { return m_log.Sink(); }
   void Clear() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_states.clear();
-    m_words.clear();
-    m_lines.clear();
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_states.clear();
+      m_words.clear();
+    }
+    m_log.Clear();
   }
   std::vector<State> States() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -54,9 +52,8 @@ class Recorder {
     return m_words;
   }
   std::size_t LinesWith(const std::string& text) {
-    std::lock_guard<std::mutex> lock(m_mutex);
     std::size_t count = 0;
-    for (const std::string& line : m_lines) count += line.find(text) != std::string::npos;
+    for (const std::string& line : m_log.Texts()) count += line.find(text) != std::string::npos;
     return count;
   }
 
@@ -64,7 +61,7 @@ class Recorder {
   std::mutex m_mutex;
   std::vector<State> m_states;
   std::string m_words;
-  std::vector<std::string> m_lines;
+  testsupport::LogRecorder m_log{LogLevel::Debug};
 };
 
 template <typename Done>

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "support/addon_fixture.h"
+#include "support/recorded_requests.h"
 
 namespace {
 using emulator::Fault;
 using testsupport::AddonTest;
+using testsupport::Functions;
 using testsupport::JsonAnswer;
-
-std::vector<std::string> Functions(const std::vector<emulator::RecordedRequest>& requests) {
-  std::vector<std::string> names;
-  for (const auto& r : requests) names.push_back(r.function);
-  return names;
-}
 
 class SessionTest : public AddonTest {};
 

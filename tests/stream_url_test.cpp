@@ -106,10 +106,7 @@ TEST_F(StreamUrlTest, StreamUrlsEndAtTheFirstControlByteOrBlank) {
        "http://" + std::string(8185, 'x')},
       {R"({"url":"1234567://)" + std::string(8186, 'x') + R"("})", "(null)"},  // over 8 KiB
   };
-  for (const auto& [answer, url] : cases) {
-    service->ScriptAnswer("get_url", JsonAnswer(answer));
-    EXPECT_EQ(url, StreamUrl(101)) << answer.substr(0, 60);
-  }
+  for (const auto& [answer, url] : cases) EXPECT_EQ(url, UrlFor(answer)) << answer.substr(0, 60);
 }
 
 // Long enough to live on the heap, where a forgotten text is freed.

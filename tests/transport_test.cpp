@@ -19,7 +19,6 @@
 #include <ctime>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -30,6 +29,8 @@
 #include "emulator/service_emulator.h"
 #include "http_transport.h"
 #include "request_text.h"
+#include "support/case_names.h"
+#include "support/log_recorder.h"
 
 namespace {
 using emulator::Fault;
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  s.SetTrickleInterval(std::chrono::milliseconds(200));
                                },
                                Failure::TookTooLong, 4.5}),
-    [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseByName);
 
 // Without the kernel's word on a socket, the bytes the transport sees are all it goes by: whole
 // header lines, each within the stall bound, are no stall, and a stall is still one.
@@ -292,25 +293,6 @@ TEST_F(TransportTest, ConnectionsAreReused) {
   EXPECT_EQ(1u, service.Connections());
 }
 
-// The error lines the client logs.
-class ErrorLines {
- public:
-  LogSink Sink() {
-    return [this](LogLevel level, const std::string& line) {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (level == LogLevel::Error) m_lines.push_back(line);
-    };
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lines;
-  }
-
- private:
-  std::mutex m_mutex;
-  std::vector<std::string> m_lines;
-};
-
 // The service client over the same short bounds: what it makes of what the transport met.
 class ShortBoundsClientTest : public TransportTest {
  protected:
@@ -322,7 +304,8 @@ class ShortBoundsClientTest : public TransportTest {
     options.loginOnConstruction = false;
   }
 
-  ErrorLines errors;
+  // The error lines the client logs.
+  testsupport::LogRecorder errors{LogLevel::Error};
   DuneloTV::Options options;
 };
 
@@ -335,7 +318,7 @@ TEST_F(ShortBoundsClientTest, AStallIsLoggedWithTheStallBound) {
   // The cause names the bound that ended it, the stall's, not the whole transfer's.
   EXPECT_EQ((std::vector<std::string>{
                 "The service stopped answering the channel list: nothing arrived for 1 s"}),
-            errors.Lines());
+            errors.Texts());
 }
 
 // The owner cancels before it lets the client go: what it still calls fails at once, asks the
@@ -357,7 +340,7 @@ TEST_F(ShortBoundsClientTest, AfterCancelEveryCallFailsAtOnceWithoutARequest) {
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(1u, service.Requests().size()) << service.Requests().back().target;
   }
-  EXPECT_EQ(std::vector<std::string>(), errors.Lines());
+  EXPECT_EQ(std::vector<std::string>(), errors.Texts());
   const auto requests = service.Requests();
   ASSERT_EQ(2u, requests.size());
   EXPECT_EQ("logout", requests[1].function);

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the answer readers' tests compare: the fields of what one reading gave, beside another
-// reading's, and each case of a table named by what it holds.
+// reading's, and each case of a table named by what it holds (case_names.h).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "case_names.h"
 #include "dunelo_records.h"
 
 namespace testsupport {
@@ -30,18 +28,5 @@ inline std::vector<EntryFields> FieldsOf(const std::vector<DuneloEpgEntry>& day)
   for (const DuneloEpgEntry& e : day) fields.emplace_back(e.title, e.startTime, e.endTime);
   return fields;
 }
-
-// A case's `what` as its test's name: each character that is no letter or digit becomes '_'.
-// An object, so that a table of any kind of case can name its tests with it.
-struct NameByWhat {
-  template <typename Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p)
-      name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-  }
-};
-inline constexpr NameByWhat CaseName{};
 
 }  // namespace testsupport
