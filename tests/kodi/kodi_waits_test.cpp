@@ -38,11 +38,6 @@ class KodiWaitsTest : public KodiLineupTest {
     ExpectLineupWithin(60s, when);
     return kodi->LastStartDuration() + Since(shown);
   }
-  ms Quit() {
-    kodi->Stop();
-    EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly";
-    return kodi->LastStopDuration();
-  }
   void WaitConnected() {
     ASSERT_TRUE(ReachesConnectionState(kConnected, 20s))
         << "the add-on never reported its connection";
@@ -85,7 +80,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   kodi->Stop();
   const ms healthyLineup = StartAndTimeLineup("a start with a working service");
   WaitConnected();
-  const ms healthyQuit = Quit();
+  const ms healthyQuit = TimedQuit();
 
   // Logins stall: the stored line-up shows as fast; a channel does not play, and says why.
   service->InjectFault(emulator::Fault::Stall, 1000, "login");
@@ -100,7 +95,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
       kodi->WaitUntil([&] { return QueuedNotifications(kodi->ReadKodiLog()) == cannotPlay; }, 10s))
       << "playing a channel while the service is down said nothing of the add-on's";
   // The login is still in flight when Kodi quits.
-  const ms quitDuringLogin = Quit();
+  const ms quitDuringLogin = TimedQuit();
   ExpectLoginCancelledQuietly("quit while the login stalls");
 
   // Disabled while the login stalls. Kodi 20 and 21 themselves crash or hang when the add-on
@@ -117,7 +112,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // Kodi on its own, the add-on disabled: its quit.
   service->ClearFaults();
   kodi->Start();
-  const ms aloneQuit = Quit();
+  const ms aloneQuit = TimedQuit();
 
   // Disabled with a working service, for comparison; then the logout stalls at the quit.
   kodi->Start();
@@ -132,7 +127,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   ExpectLineupWithin(30s, "the add-on enabled again");
   service->InjectFault(emulator::Fault::Stall, 1000, "logout");
   const std::size_t logoutsBefore = service->CountRequests("logout");
-  const ms quitDuringLogout = Quit();
+  const ms quitDuringLogout = TimedQuit();
   EXPECT_EQ(logoutsBefore + 1, service->CountRequests("logout"));
   service->ClearFaults();
   // For the fixture's own stop, which, as any quit, waits for the line-up: Kodi 21 too aborts

@@ -129,6 +129,12 @@ std::chrono::milliseconds KodiAddonTest::DisableAddon() {
                                                                asked);
 }
 
+std::chrono::milliseconds KodiAddonTest::TimedQuit() {
+  kodi->Stop();
+  EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly";
+  return kodi->LastStopDuration();
+}
+
 int64_t KodiAddonTest::Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())

@@ -45,6 +45,9 @@ class KodiAddonTest : public ::testing::Test {
   // Disables the add-on through JSON-RPC: the time from the call to Kodi's line that the
   // instance is destroyed.
   std::chrono::milliseconds DisableAddon();
+  // Quits Kodi, which must quit cleanly, and keeps the session for another start: the time the
+  // quit took.
+  std::chrono::milliseconds TimedQuit();
 
   // Unix time now.
   static int64_t Now();
