@@ -39,10 +39,6 @@ struct Start {
 
 void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }
 
-long long MillisecondsSince(Clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-}
-
 class KodiFirstRunTest : public KodiLineupTest, public ::testing::WithParamInterface<Start> {
  protected:
   // Says where the focus is when a step of the walk fails.
@@ -105,7 +101,7 @@ TEST_P(KodiFirstRunTest, ALoginTypedInConfigureAfterEnablingIsUsedAtOnce) {
     };
     EXPECT_TRUE(kodi->WaitUntil([&] { return said() > 0; }, 10s))
         << "\"" << kUnreachableWords << "\" was not said within 10 s";
-    std::cerr << "[kodi] the unreachable service said after " << MillisecondsSince(enabled)
+    std::cerr << "[kodi] the unreachable service said after " << MillisecondsSince(enabled).count()
               << " ms\n";
     // Two more retries of the login, which say nothing more.
     EXPECT_TRUE(kodi->WaitUntil(

@@ -27,8 +27,6 @@ constexpr auto kQuitMargin = 3s;    // over Kodi's own quit
 constexpr auto kLineupMargin = 5s;  // over the line-up's showing with a working service
 constexpr auto kUnloadBound = 3s;   // disabling the add-on
 
-ms Since(Clock::time_point from) { return std::chrono::duration_cast<ms>(Clock::now() - from); }
-
 class KodiWaitsTest : public KodiLineupTest {
  protected:
   // Kodi's start up to its JSON-RPC answer plus the wait for the stored line-up.
@@ -36,7 +34,7 @@ class KodiWaitsTest : public KodiLineupTest {
     kodi->Start();
     const Clock::time_point shown = Clock::now();
     ExpectLineupWithin(60s, when);
-    return kodi->LastStartDuration() + Since(shown);
+    return kodi->LastStartDuration() + MillisecondsSince(shown);
   }
   void WaitConnected() {
     ASSERT_TRUE(ReachesConnectionState(kConnected, 20s))

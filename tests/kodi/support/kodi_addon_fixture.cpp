@@ -10,6 +10,11 @@
 
 namespace kodi_test {
 
+std::chrono::milliseconds MillisecondsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               from);
+}
+
 void KodiAddonTest::SetUp() {
   const kodi_harness::KodiInstallation installation = kodi_harness::FindKodiInstallation();
   if (!installation.missing.empty()) {
@@ -125,8 +130,7 @@ std::chrono::milliseconds KodiAddonTest::DisableAddon() {
   EXPECT_TRUE(kodi->WaitUntil(
       [&] { return InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size() > before; },
       60s, 20ms));
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               asked);
+  return MillisecondsSince(asked);
 }
 
 std::chrono::milliseconds KodiAddonTest::TimedQuit() {

@@ -20,6 +20,9 @@ inline const std::string kAddonId = "pvr.dunelo";
 inline const std::string kLogin = "kodi-tester";
 inline const std::string kPassword = "S3cret-Pa55word";
 
+// The time since `from` on the steady clock.
+std::chrono::milliseconds MillisecondsSince(std::chrono::steady_clock::time_point from);
+
 class KodiAddonTest : public ::testing::Test {
  protected:
   void SetUp() override;     // skips when Kodi or Xvfb is missing
