@@ -47,7 +47,8 @@ class KodiFirstRunTest : public KodiLineupTest, public ::testing::WithParamInter
     return " (window " + std::to_string(focus.windowId) + " " + focus.window + ", focus \"" +
            focus.control + "\")";
   }
-  // The focused edit control's keyboard, `text` typed, its OK.
+  // The focused edit control's keyboard, `text` typed, its OK. Its ASSERTs end only this
+  // helper: call it in ASSERT_NO_FATAL_FAILURE.
   void Type(const std::string& setting, const std::string& text) {
     ASSERT_TRUE(remote->MoveFocusTo(setting, "Down")) << "no " << setting << Where();
     remote->Press("Select");
@@ -117,8 +118,8 @@ TEST_P(KodiFirstRunTest, ALoginTypedInConfigureAfterEnablingIsUsedAtOnce) {
   ASSERT_TRUE(remote->MoveFocusTo("Configure", "Right")) << Where();
   remote->Press("Select");
   ASSERT_TRUE(remote->WaitForWindowId(kAddonSettingsWindow, 10s)) << Where();
-  Type("Login", kLogin);
-  Type("Password", kPassword);
+  ASSERT_NO_FATAL_FAILURE(Type("Login", kLogin));
+  ASSERT_NO_FATAL_FAILURE(Type("Password", kPassword));
   if (!start.serviceUp) service->Start(port);
   ASSERT_TRUE(remote->MoveFocusTo("OK", "Right", 4)) << Where();
   remote->Press("Select");
