@@ -77,14 +77,14 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // With a working service: the stored line-up at a start, and the quit.
   kodi->Stop();
   const ms healthyLineup = StartAndTimeLineup("a start with a working service");
-  WaitConnected();
+  ASSERT_NO_FATAL_FAILURE(WaitConnected());
   const ms healthyQuit = TimedQuit();
 
   // Logins stall: the stored line-up shows as fast; a channel does not play, and says why.
   service->InjectFault(emulator::Fault::Stall, 1000, "login");
   const std::size_t loginsBefore = service->CountRequests("login");
   const ms stalledLineup = StartAndTimeLineup("a start while logins stall");
-  WaitForLogins(loginsBefore + 1);
+  ASSERT_NO_FATAL_FAILURE(WaitForLogins(loginsBefore + 1));
   Json::Value open;
   open["item"]["channelid"] = kodiIds.begin()->second;
   kodi->Call("Player.Open", open);
@@ -101,7 +101,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // the line-up first.
   const std::size_t loginsAsked = service->CountRequests("login");
   kodi->Start();
-  WaitForLogins(loginsAsked + 1);
+  ASSERT_NO_FATAL_FAILURE(WaitForLogins(loginsAsked + 1));
   ExpectLineupWithin(30s, "a start while logins stall");
   const ms stalledDisable = DisableAddon();
   ExpectLoginCancelledQuietly("disabled while the login stalls");
@@ -115,13 +115,13 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // Disabled with a working service, for comparison; then the logout stalls at the quit.
   kodi->Start();
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
-  WaitConnected();
+  ASSERT_NO_FATAL_FAILURE(WaitConnected());
   ExpectLineupWithin(30s, "the add-on enabled again");
   const ms healthyDisable = DisableAddon();
   kodi->Stop();
   kodi->Start();
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
-  WaitConnected();
+  ASSERT_NO_FATAL_FAILURE(WaitConnected());
   ExpectLineupWithin(30s, "the add-on enabled again");
   service->InjectFault(emulator::Fault::Stall, 1000, "logout");
   const std::size_t logoutsBefore = service->CountRequests("logout");
