@@ -222,6 +222,12 @@ std::vector<std::string> Needed(const std::string& library) {
   return needed;
 }
 
+// The package dpkg says `file` is of, for a failure's message.
+std::string OwnerOf(const std::string& file) {
+  const testkit::ProcessResult owner = RunCommand({"dpkg", "-S", file});
+  return owner.status == 0 ? Trimmed(owner.out.substr(0, owner.out.find(':'))) : "no package";
+}
+
 class TemporaryDir {
  public:
   TemporaryDir() : path_(kodi_harness::MakeOwnedTempDir(KODI_TEST_WORK_DIR, "zip-")) {}
@@ -260,12 +266,11 @@ TEST(KodiZipLibraryTest, NeedsOnlyLibrariesThatKodisPackagesBring) {
       }
     }
     ASSERT_FALSE(found.empty()) << library << " needs " << name << ", which is not installed";
-    const testkit::ProcessResult owner = RunCommand({"dpkg", "-S", found});
+    // The message, and so dpkg -S, is worked out only when the check fails.
     EXPECT_TRUE(files.count(found))
         << fs::path(zip).filename().string() << "'s library needs " << name << " (" << found
-        << ", of "
-        << (owner.status == 0 ? Trimmed(owner.out.substr(0, owner.out.find(':'))) : "no package")
-        << "), which none of Kodi's " << closure.size() << " packages brings";
+        << ", of " << OwnerOf(found) << "), which none of Kodi's " << closure.size()
+        << " packages brings";
     std::cerr << "[zip] needs " << name << ": " << found << "\n";
   }
 }
