@@ -106,8 +106,7 @@ void KodiAddonTest::StartAgain() {
 }
 
 std::chrono::milliseconds KodiAddonTest::KodiWait(std::chrono::milliseconds native) {
-  static const bool emulated = !Emulation().empty();
-  return emulated ? native * 5 : native;
+  return Emulation().empty() ? native : native * 5;
 }
 
 bool KodiAddonTest::ReachesConnectionState(int state, std::chrono::milliseconds timeout) {
