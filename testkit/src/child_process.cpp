@@ -248,4 +248,9 @@ ProcessResult RunProgram(const std::vector<std::string>& arguments,
   return RunProgram(std::move(plan), timeout);
 }
 
+std::string Describe(const ProcessResult& result) {
+  return "status " + std::to_string(result.status) + (result.timedOut ? " (timed out)" : "") +
+         "\n" + result.out + result.err;
+}
+
 }  // namespace testkit

@@ -39,10 +39,6 @@ struct Start {
 
 void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }
 
-long long MillisecondsSince(Clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-}
-
 class KodiFirstRunTest : public KodiLineupTest, public ::testing::WithParamInterface<Start> {
  protected:
   // Says where the focus is when a step of the walk fails.
@@ -51,7 +47,8 @@ class KodiFirstRunTest : public KodiLineupTest, public ::testing::WithParamInter
     return " (window " + std::to_string(focus.windowId) + " " + focus.window + ", focus \"" +
            focus.control + "\")";
   }
-  // The focused edit control's keyboard, `text` typed, its OK.
+  // The focused edit control's keyboard, `text` typed, its OK. Its ASSERTs end only this
+  // helper: call it in ASSERT_NO_FATAL_FAILURE.
   void Type(const std::string& setting, const std::string& text) {
     ASSERT_TRUE(remote->MoveFocusTo(setting, "Down")) << "no " << setting << Where();
     remote->Press("Select");
@@ -105,7 +102,7 @@ TEST_P(KodiFirstRunTest, ALoginTypedInConfigureAfterEnablingIsUsedAtOnce) {
     };
     EXPECT_TRUE(kodi->WaitUntil([&] { return said() > 0; }, 10s))
         << "\"" << kUnreachableWords << "\" was not said within 10 s";
-    std::cerr << "[kodi] the unreachable service said after " << MillisecondsSince(enabled)
+    std::cerr << "[kodi] the unreachable service said after " << MillisecondsSince(enabled).count()
               << " ms\n";
     // Two more retries of the login, which say nothing more.
     EXPECT_TRUE(kodi->WaitUntil(
@@ -121,8 +118,8 @@ TEST_P(KodiFirstRunTest, ALoginTypedInConfigureAfterEnablingIsUsedAtOnce) {
   ASSERT_TRUE(remote->MoveFocusTo("Configure", "Right")) << Where();
   remote->Press("Select");
   ASSERT_TRUE(remote->WaitForWindowId(kAddonSettingsWindow, 10s)) << Where();
-  Type("Login", kLogin);
-  Type("Password", kPassword);
+  ASSERT_NO_FATAL_FAILURE(Type("Login", kLogin));
+  ASSERT_NO_FATAL_FAILURE(Type("Password", kPassword));
   if (!start.serviceUp) service->Start(port);
   ASSERT_TRUE(remote->MoveFocusTo("OK", "Right", 4)) << Where();
   remote->Press("Select");

@@ -27,11 +27,6 @@ constexpr auto kMargin = 1s;
 
 class KodiLookupTest : public KodiLineupTest {
  protected:
-  ms Quit() {
-    kodi->Stop();
-    EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly";
-    return kodi->LastStopDuration();
-  }
   // Kodi started without a proxy, its add-on's login asking the silent resolver; the stored
   // line-up shown, as Kodi itself must not be switched while its PVR manager is starting.
   void StartWaitingOnTheLookup(const SilentResolver& resolver, const std::string& when) {
@@ -65,17 +60,17 @@ TEST_F(KodiLookupTest, QuitAndDisableDuringALookupThatNeverAnswers) {
   StartKodi(KodiOptions());
   EnableAndCheckLineup();
   if (HasFatalFailure()) return;
-  const ms workingQuit = Quit();
+  const ms workingQuit = TimedQuit();
   kodi->Env().erase("http_proxy");
 
   StartWaitingOnTheLookup(*resolver, "a start while the lookup never answers");
-  const ms quitDuringLookup = Quit();
+  const ms quitDuringLookup = TimedQuit();
   StartWaitingOnTheLookup(*resolver, "a start to disable the add-on during the lookup");
   const ms disableDuringLookup = DisableAddon();
   kodi->Stop();
   // Kodi on its own, the add-on disabled, under the same resolver: its quit.
   kodi->Start();
-  const ms aloneQuit = Quit();
+  const ms aloneQuit = TimedQuit();
   kodi->Start();  // for the fixture's own stop
 
   Figure("quit_lookup_unanswered", quitDuringLookup, workingQuit, aloneQuit);

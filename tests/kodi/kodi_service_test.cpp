@@ -81,10 +81,7 @@ TEST_F(KodiLineupTest, ShowsLineupGuideAndStreamAndKeepsThemThroughAnOutage) {
   EXPECT_TRUE(ReachesConnectionState(kConnected, 15s))
       << "the add-on did not report PVR_CONNECTION_STATE_CONNECTED";
   std::cerr << "[kodi] channel list fetched and connection reported "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - back)
-                   .count()
-            << " ms after the service came back\n";
+            << MillisecondsSince(back).count() << " ms after the service came back\n";
   ExpectLineupWithin(30s, "after the service came back");
 }
 

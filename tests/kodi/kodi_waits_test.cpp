@@ -27,8 +27,6 @@ constexpr auto kQuitMargin = 3s;    // over Kodi's own quit
 constexpr auto kLineupMargin = 5s;  // over the line-up's showing with a working service
 constexpr auto kUnloadBound = 3s;   // disabling the add-on
 
-ms Since(Clock::time_point from) { return std::chrono::duration_cast<ms>(Clock::now() - from); }
-
 class KodiWaitsTest : public KodiLineupTest {
  protected:
   // Kodi's start up to its JSON-RPC answer plus the wait for the stored line-up.
@@ -36,12 +34,7 @@ class KodiWaitsTest : public KodiLineupTest {
     kodi->Start();
     const Clock::time_point shown = Clock::now();
     ExpectLineupWithin(60s, when);
-    return kodi->LastStartDuration() + Since(shown);
-  }
-  ms Quit() {
-    kodi->Stop();
-    EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly";
-    return kodi->LastStopDuration();
+    return kodi->LastStartDuration() + MillisecondsSince(shown);
   }
   void WaitConnected() {
     ASSERT_TRUE(ReachesConnectionState(kConnected, 20s))
@@ -84,14 +77,14 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // With a working service: the stored line-up at a start, and the quit.
   kodi->Stop();
   const ms healthyLineup = StartAndTimeLineup("a start with a working service");
-  WaitConnected();
-  const ms healthyQuit = Quit();
+  ASSERT_NO_FATAL_FAILURE(WaitConnected());
+  const ms healthyQuit = TimedQuit();
 
   // Logins stall: the stored line-up shows as fast; a channel does not play, and says why.
   service->InjectFault(emulator::Fault::Stall, 1000, "login");
   const std::size_t loginsBefore = service->CountRequests("login");
   const ms stalledLineup = StartAndTimeLineup("a start while logins stall");
-  WaitForLogins(loginsBefore + 1);
+  ASSERT_NO_FATAL_FAILURE(WaitForLogins(loginsBefore + 1));
   Json::Value open;
   open["item"]["channelid"] = kodiIds.begin()->second;
   kodi->Call("Player.Open", open);
@@ -100,7 +93,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
       kodi->WaitUntil([&] { return QueuedNotifications(kodi->ReadKodiLog()) == cannotPlay; }, 10s))
       << "playing a channel while the service is down said nothing of the add-on's";
   // The login is still in flight when Kodi quits.
-  const ms quitDuringLogin = Quit();
+  const ms quitDuringLogin = TimedQuit();
   ExpectLoginCancelledQuietly("quit while the login stalls");
 
   // Disabled while the login stalls. Kodi 20 and 21 themselves crash or hang when the add-on
@@ -108,7 +101,7 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // the line-up first.
   const std::size_t loginsAsked = service->CountRequests("login");
   kodi->Start();
-  WaitForLogins(loginsAsked + 1);
+  ASSERT_NO_FATAL_FAILURE(WaitForLogins(loginsAsked + 1));
   ExpectLineupWithin(30s, "a start while logins stall");
   const ms stalledDisable = DisableAddon();
   ExpectLoginCancelledQuietly("disabled while the login stalls");
@@ -117,22 +110,22 @@ TEST_F(KodiWaitsTest, StartQuitAndDisableNeverWaitOnAStallingService) {
   // Kodi on its own, the add-on disabled: its quit.
   service->ClearFaults();
   kodi->Start();
-  const ms aloneQuit = Quit();
+  const ms aloneQuit = TimedQuit();
 
   // Disabled with a working service, for comparison; then the logout stalls at the quit.
   kodi->Start();
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
-  WaitConnected();
+  ASSERT_NO_FATAL_FAILURE(WaitConnected());
   ExpectLineupWithin(30s, "the add-on enabled again");
   const ms healthyDisable = DisableAddon();
   kodi->Stop();
   kodi->Start();
   ASSERT_TRUE(kodi_harness::EnableAddon(*kodi, kAddonId));
-  WaitConnected();
+  ASSERT_NO_FATAL_FAILURE(WaitConnected());
   ExpectLineupWithin(30s, "the add-on enabled again");
   service->InjectFault(emulator::Fault::Stall, 1000, "logout");
   const std::size_t logoutsBefore = service->CountRequests("logout");
-  const ms quitDuringLogout = Quit();
+  const ms quitDuringLogout = TimedQuit();
   EXPECT_EQ(logoutsBefore + 1, service->CountRequests("logout"));
   service->ClearFaults();
   // For the fixture's own stop, which, as any quit, waits for the line-up: Kodi 21 too aborts

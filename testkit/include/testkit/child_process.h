@@ -59,6 +59,9 @@ struct ProcessResult {
   std::string err;  // empty when the plan kept standard error ours
 };
 
+// For a failure's message: the status, whether it timed out, then what the child wrote.
+std::string Describe(const ProcessResult& result);
+
 // Runs the plan to its end, standard input from /dev/null, and collects what it writes;
 // a child still running at `timeout` is killed. The plan's output files are not used.
 ProcessResult RunProgram(LaunchPlan plan, std::chrono::milliseconds timeout);

@@ -51,11 +51,6 @@ testkit::ProcessResult RunCommand(const std::vector<std::string>& command,
   return testkit::RunProgram(command, {{"DEBIAN_FRONTEND", "noninteractive"}}, timeout);
 }
 
-std::string Output(const testkit::ProcessResult& result) {
-  return "status " + std::to_string(result.status) + (result.timedOut ? " (timed out)" : "") +
-         "\n" + result.out + result.err;
-}
-
 // dpkg's two-letter state of the package ("ii" installed, "rc" configuration left); "" when
 // dpkg does not know it.
 std::string PackageState() {
@@ -71,10 +66,6 @@ std::vector<std::string> Lines(const std::string& text) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
-}
-
-long long MillisecondsSince(Clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
 }
 
 bool Within(const std::string& path, const std::string& dir) {
@@ -151,7 +142,8 @@ class PackageInstallTest : public KodiLineupTest {
       // A run before this one ended before its purge, and its guard has not run (yet).
       const testkit::ProcessResult purge =
           RunCommand({"/bin/sh", "-c", kPurgeCommand, "sh", kMarker});
-      ASSERT_EQ(purge.status, 0) << "purging what an earlier run left: " << Output(purge);
+      ASSERT_EQ(purge.status, 0) << "purging what an earlier run left: "
+                                 << testkit::Describe(purge);
     }
     const std::string state = PackageState();
     ASSERT_EQ(state, "") << kPackage << " is on this system already (dpkg state " << state
@@ -162,8 +154,9 @@ class PackageInstallTest : public KodiLineupTest {
     const testkit::ProcessResult install =
         RunCommand({"apt-get", "-o", "DPkg::Lock::Timeout=300", "install", "-y",
                     "--no-install-recommends", deb_});
-    ASSERT_EQ(install.status, 0) << "apt-get install " << deb_ << ": " << Output(install);
-    Report("install", MillisecondsSince(t0));
+    ASSERT_EQ(install.status, 0) << "apt-get install " << deb_ << ": "
+                                 << testkit::Describe(install);
+    Report("install", MillisecondsSince(t0).count());
     KodiLineupTest::SetUp();
   }
 
@@ -172,7 +165,7 @@ class PackageInstallTest : public KodiLineupTest {
     if (fs::exists(kMarker)) {
       const testkit::ProcessResult purge =
           RunCommand({"/bin/sh", "-c", kPurgeCommand, "sh", kMarker});
-      EXPECT_EQ(purge.status, 0) << "purging after the test: " << Output(purge);
+      EXPECT_EQ(purge.status, 0) << "purging after the test: " << testkit::Describe(purge);
     }
     guard_.reset();
   }
@@ -193,7 +186,7 @@ TEST_F(PackageInstallTest, KodiFindsTheSystemAddonShowsItsLineupAndGuideAndPurge
   // The package's files: the library where Kodi looks for system add-ons' libraries, the rest
   // where it looks for their data, the documentation; nothing else.
   const testkit::ProcessResult listed = RunCommand({"dpkg", "-L", kPackage});
-  ASSERT_EQ(listed.status, 0) << Output(listed);
+  ASSERT_EQ(listed.status, 0) << testkit::Describe(listed);
   const std::vector<std::string> paths = Lines(listed.out);
   const std::string docDir = "/usr/share/doc/" + kPackage;
   for (const std::string& path : paths) {
@@ -240,8 +233,8 @@ TEST_F(PackageInstallTest, KodiFindsTheSystemAddonShowsItsLineupAndGuideAndPurge
   const auto t0 = Clock::now();
   const testkit::ProcessResult purge =
       RunCommand({"apt-get", "-o", "DPkg::Lock::Timeout=300", "purge", "-y", kPackage});
-  ASSERT_EQ(purge.status, 0) << "apt-get purge " << kPackage << ": " << Output(purge);
-  Report("purge", MillisecondsSince(t0));
+  ASSERT_EQ(purge.status, 0) << "apt-get purge " << kPackage << ": " << testkit::Describe(purge);
+  Report("purge", MillisecondsSince(t0).count());
   fs::remove(kMarker);
   EXPECT_EQ(PackageState(), "") << "dpkg still knows " << kPackage;
   const testkit::ProcessResult after = RunCommand({"dpkg", "-L", kPackage});
@@ -285,7 +278,7 @@ TEST(PackageDependsTest, AsksForTheApiVersionsOfKodisKit) {
   const std::string header = kodi_harness::ReadFile(PACKAGE_KODI_VERSIONS_H);
   ASSERT_FALSE(header.empty()) << "no Kodi kit's " << PACKAGE_KODI_VERSIONS_H;
   const testkit::ProcessResult field = RunCommand({"dpkg-deb", "--field", deb, "Depends"});
-  ASSERT_EQ(field.status, 0) << Output(field);
+  ASSERT_EQ(field.status, 0) << testkit::Describe(field);
   std::set<std::string> asked;
   std::istringstream clauses(field.out);
   for (std::string clause; std::getline(clauses, clause, ',');) {

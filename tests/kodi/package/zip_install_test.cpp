@@ -50,11 +50,6 @@ testkit::ProcessResult RunCommand(const std::vector<std::string>& command,
   return testkit::RunProgram(command, {}, timeout);
 }
 
-std::string Output(const testkit::ProcessResult& result) {
-  return "status " + std::to_string(result.status) + (result.timedOut ? " (timed out)" : "") +
-         "\n" + result.out + result.err;
-}
-
 std::string Trimmed(const std::string& text) {
   const size_t from = text.find_first_not_of(" \t");
   if (from == std::string::npos) return "";
@@ -83,7 +78,7 @@ Installed InstalledPackages() {
   const testkit::ProcessResult query = RunCommand(
       {"dpkg-query", "-W",
        "-f=${db:Status-Abbrev}\\t${Package}\\t${Provides}\\t${Pre-Depends}, ${Depends}\\n"});
-  if (query.status != 0) throw std::runtime_error("dpkg-query -W: " + Output(query));
+  if (query.status != 0) throw std::runtime_error("dpkg-query -W: " + testkit::Describe(query));
   Installed installed;
   std::istringstream lines(query.out);
   for (std::string line; std::getline(lines, line);) {
@@ -148,7 +143,7 @@ std::set<std::string> FilesOf(const std::set<std::string>& packages, PathResolve
   std::vector<std::string> command = {"dpkg-query", "-L"};
   command.insert(command.end(), packages.begin(), packages.end());
   const testkit::ProcessResult listed = RunCommand(command);
-  if (listed.status != 0) throw std::runtime_error("dpkg-query -L: " + Output(listed));
+  if (listed.status != 0) throw std::runtime_error("dpkg-query -L: " + testkit::Describe(listed));
   std::set<std::string> files;
   std::istringstream lines(listed.out);
   for (std::string line; std::getline(lines, line);) {
@@ -204,7 +199,8 @@ std::vector<std::string> LibrariesOutside(const std::set<std::string>& closureFi
 // The zip's library, as addon.xml names it, unpacked into `dir`.
 std::string UnpackZip(const std::string& zip, const std::string& dir) {
   const testkit::ProcessResult unpacked = RunCommand({"unzip", "-q", "-o", zip, "-d", dir});
-  if (unpacked.status != 0) throw std::runtime_error("unzip " + zip + ": " + Output(unpacked));
+  if (unpacked.status != 0)
+    throw std::runtime_error("unzip " + zip + ": " + testkit::Describe(unpacked));
   const std::string manifest = kodi_harness::ReadFile(dir + "/" + kAddonId + "/addon.xml");
   std::smatch library;
   if (!std::regex_search(manifest, library, std::regex("library_linux=\"([^\"]+)\""))) {
@@ -215,7 +211,8 @@ std::string UnpackZip(const std::string& zip, const std::string& dir) {
 
 std::vector<std::string> Needed(const std::string& library) {
   const testkit::ProcessResult dynamic = RunCommand({"readelf", "-dW", library});
-  if (dynamic.status != 0) throw std::runtime_error("readelf -d " + library + Output(dynamic));
+  if (dynamic.status != 0)
+    throw std::runtime_error("readelf -d " + library + testkit::Describe(dynamic));
   std::vector<std::string> needed;
   const std::regex entry(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
   for (auto it = std::sregex_iterator(dynamic.out.begin(), dynamic.out.end(), entry);
@@ -225,8 +222,10 @@ std::vector<std::string> Needed(const std::string& library) {
   return needed;
 }
 
-long long MillisecondsSince(Clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+// The package dpkg says `file` is of, for a failure's message.
+std::string OwnerOf(const std::string& file) {
+  const testkit::ProcessResult owner = RunCommand({"dpkg", "-S", file});
+  return owner.status == 0 ? Trimmed(owner.out.substr(0, owner.out.find(':'))) : "no package";
 }
 
 class TemporaryDir {
@@ -267,12 +266,11 @@ TEST(KodiZipLibraryTest, NeedsOnlyLibrariesThatKodisPackagesBring) {
       }
     }
     ASSERT_FALSE(found.empty()) << library << " needs " << name << ", which is not installed";
-    const testkit::ProcessResult owner = RunCommand({"dpkg", "-S", found});
+    // The message, and so dpkg -S, is worked out only when the check fails.
     EXPECT_TRUE(files.count(found))
         << fs::path(zip).filename().string() << "'s library needs " << name << " (" << found
-        << ", of "
-        << (owner.status == 0 ? Trimmed(owner.out.substr(0, owner.out.find(':'))) : "no package")
-        << "), which none of Kodi's " << closure.size() << " packages brings";
+        << ", of " << OwnerOf(found) << "), which none of Kodi's " << closure.size()
+        << " packages brings";
     std::cerr << "[zip] needs " << name << ": " << found << "\n";
   }
 }
@@ -344,9 +342,9 @@ TEST_F(ZipWithKodiAloneTest, KodiLoadsTheZipsAddonAndShowsTheLineup) {
   EXPECT_TRUE(kodi->KodiLogContains(installedLibrary))
       << "Kodi's log does not name " << installedLibrary;
   QuitKodi();
-  RecordProperty("zip_with_kodi_alone_ms", static_cast<int>(MillisecondsSince(t0)));
+  RecordProperty("zip_with_kodi_alone_ms", static_cast<int>(MillisecondsSince(t0).count()));
   std::cerr << "[zip] " << fs::path(zip_).filename().string()
-            << " in Kodi alone: " << MillisecondsSince(t0) << " ms\n";
+            << " in Kodi alone: " << MillisecondsSince(t0).count() << " ms\n";
 }
 
 }  // namespace

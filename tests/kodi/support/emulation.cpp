@@ -17,8 +17,8 @@ bool StartsWith(const std::string& text, const std::string& start) {
   return text.rfind(start, 0) == 0;
 }
 
-}  // namespace
-
+// The machine this program was built for, as uname -m names it ("arm" for every 32-bit ARM);
+// "" for one these tests do not know.
 std::string BuiltFor() {
 #if defined(__aarch64__)
   return "aarch64";
@@ -33,17 +33,7 @@ std::string BuiltFor() {
 #endif
 }
 
-bool RunsNatively(const std::string& builtFor, const std::string& kernel) {
-  if (builtFor.empty() || kernel == builtFor) return true;
-  if (builtFor == "arm") return StartsWith(kernel, "arm") || kernel == "aarch64";
-  if (builtFor == "i386") {
-    return kernel == "x86_64" ||
-           (kernel.size() == 4 && kernel[0] == 'i' && kernel.substr(2) == "86");
-  }
-  return false;
-}
-
-std::string Emulation() {
+std::string ProbeEmulation() {
   const std::string builtFor = BuiltFor();
   // qemu-user answers uname with the emulated machine; the kernel's own name is in this sysctl
   // (where the kernel has it), which it passes through.
@@ -59,6 +49,24 @@ std::string Emulation() {
     return "built for " + builtFor + ", which " + entry + " runs under qemu";
   }
   return "";
+}
+
+}  // namespace
+
+bool RunsNatively(const std::string& builtFor, const std::string& kernel) {
+  if (builtFor.empty() || kernel == builtFor) return true;
+  if (builtFor == "arm") return StartsWith(kernel, "arm") || kernel == "aarch64";
+  if (builtFor == "i386") {
+    return kernel == "x86_64" ||
+           (kernel.size() == 4 && kernel[0] == 'i' && kernel.substr(2) == "86");
+  }
+  return false;
+}
+
+std::string Emulation() {
+  // The machine does not change under a running program; the first call probes, thread-safely.
+  static const std::string emulation = ProbeEmulation();
+  return emulation;
 }
 
 }  // namespace kodi_test

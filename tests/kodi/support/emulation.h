@@ -8,15 +8,11 @@
 
 namespace kodi_test {
 
-// The machine this program was built for, as uname -m names it ("arm" for every 32-bit ARM);
-// "" for one these tests do not know.
-std::string BuiltFor();
-
 // Whether a program built for `builtFor` runs on a kernel whose machine is `kernel` without an
 // emulator: an arm64 kernel runs 32-bit ARM programs, an amd64 one those of i386.
 bool RunsNatively(const std::string& builtFor, const std::string& kernel);
 
-// "" natively, else what gave the emulator away, for a skip's message.
+// "" natively, else what gave the emulator away, for a skip's message. Probed once.
 std::string Emulation();
 
 }  // namespace kodi_test

@@ -10,6 +10,11 @@
 
 namespace kodi_test {
 
+std::chrono::milliseconds MillisecondsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               from);
+}
+
 void KodiAddonTest::SetUp() {
   const kodi_harness::KodiInstallation installation = kodi_harness::FindKodiInstallation();
   if (!installation.missing.empty()) {
@@ -101,8 +106,7 @@ void KodiAddonTest::StartAgain() {
 }
 
 std::chrono::milliseconds KodiAddonTest::KodiWait(std::chrono::milliseconds native) {
-  static const bool emulated = !Emulation().empty();
-  return emulated ? native * 5 : native;
+  return Emulation().empty() ? native : native * 5;
 }
 
 bool KodiAddonTest::ReachesConnectionState(int state, std::chrono::milliseconds timeout) {
@@ -125,8 +129,13 @@ std::chrono::milliseconds KodiAddonTest::DisableAddon() {
   EXPECT_TRUE(kodi->WaitUntil(
       [&] { return InstanceLines(kodi->ReadKodiLog(), kAddonId, "Destroyed").size() > before; },
       60s, 20ms));
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               asked);
+  return MillisecondsSince(asked);
+}
+
+std::chrono::milliseconds KodiAddonTest::TimedQuit() {
+  kodi->Stop();
+  EXPECT_TRUE(kodi->StoppedCleanly()) << "Kodi did not quit cleanly";
+  return kodi->LastStopDuration();
 }
 
 int64_t KodiAddonTest::Now() {

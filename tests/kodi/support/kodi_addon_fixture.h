@@ -20,6 +20,9 @@ inline const std::string kAddonId = "pvr.dunelo";
 inline const std::string kLogin = "kodi-tester";
 inline const std::string kPassword = "S3cret-Pa55word";
 
+// The time since `from` on the steady clock.
+std::chrono::milliseconds MillisecondsSince(std::chrono::steady_clock::time_point from);
+
 class KodiAddonTest : public ::testing::Test {
  protected:
   void SetUp() override;     // skips when Kodi or Xvfb is missing
@@ -45,6 +48,9 @@ class KodiAddonTest : public ::testing::Test {
   // Disables the add-on through JSON-RPC: the time from the call to Kodi's line that the
   // instance is destroyed.
   std::chrono::milliseconds DisableAddon();
+  // Quits Kodi, which must quit cleanly, and keeps the session for another start: the time the
+  // quit took.
+  std::chrono::milliseconds TimedQuit();
 
   // Unix time now.
   static int64_t Now();

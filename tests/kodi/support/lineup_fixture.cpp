@@ -16,10 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-long long MillisecondsSince(Clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-}
-
 // The requests for `function` about channel `id`.
 std::vector<emulator::RecordedRequest> RequestsFor(const emulator::ServiceEmulator& service,
                                                    const std::string& function, int id) {
@@ -50,7 +46,8 @@ void KodiLineupTest::ExpectLineupWithin(std::chrono::milliseconds timeout,
   EXPECT_TRUE(differences.empty()) << when << ", Kodi's channels and groups differ from the "
                                    << "service's (" << differences.size() << "):\n"
                                    << Summary(differences);
-  std::cerr << "[kodi] " << when << ": line-up checked after " << MillisecondsSince(t0) << " ms\n";
+  std::cerr << "[kodi] " << when << ": line-up checked after " << MillisecondsSince(t0).count()
+            << " ms\n";
 }
 
 void KodiLineupTest::EnableAndCheckLineup() {
@@ -95,7 +92,7 @@ void KodiLineupTest::CheckGuides() {
     std::cerr << "[kodi] channel " << id << ": " << required
               << " programmes required, epg dates asked:" << asked << "\n";
   }
-  std::cerr << "[kodi] guides checked after " << MillisecondsSince(t0) << " ms more\n";
+  std::cerr << "[kodi] guides checked after " << MillisecondsSince(t0).count() << " ms more\n";
 }
 
 void KodiLineupTest::CheckPlayback() {

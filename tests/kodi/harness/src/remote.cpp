@@ -4,11 +4,13 @@
 namespace kodi_harness {
 namespace {
 using namespace std::chrono_literals;
-}  // namespace
 
+// Whether a focused control's label is `label`: a button's shows its second label after it, as
+// "Configure ( )".
 bool Labelled(const std::string& shown, const std::string& label) {
   return shown == label || shown.rfind(label + " (", 0) == 0;
 }
+}  // namespace
 
 void Remote::Press(const std::string& key) { kodi_.Call("Input." + key); }
 
@@ -38,27 +40,8 @@ GuiFocus Remote::Focus() {
   return focus;
 }
 
-std::string Remote::InfoLabel(const std::string& label) {
-  Json::Value params;
-  params["labels"].append(label);
-  return kodi_.Call("XBMC.GetInfoLabels", params)[label].asString();
-}
-
-bool Remote::WaitForWindow(const std::string& window, std::chrono::milliseconds timeout) {
-  return kodi_.WaitUntil(
-      [&] {
-        const GuiFocus focus = Focus();
-        return focus.window == window || std::to_string(focus.windowId) == window;
-      },
-      timeout, 50ms);
-}
-
 bool Remote::WaitForWindowId(int windowId, std::chrono::milliseconds timeout) {
   return kodi_.WaitUntil([&] { return Focus().windowId == windowId; }, timeout, 50ms);
-}
-
-bool Remote::WaitForFocus(const std::string& label, std::chrono::milliseconds timeout) {
-  return kodi_.WaitUntil([&] { return Labelled(Focus().control, label); }, timeout, 50ms);
 }
 
 bool Remote::MoveFocusTo(const std::string& label, const std::string& key, int presses) {

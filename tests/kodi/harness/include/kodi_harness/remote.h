@@ -17,10 +17,6 @@ struct GuiFocus {
   std::string control;  // the focused control's label
 };
 
-// Whether a focused control's label is `label`: a button's shows its second label after it, as
-// "Configure ( )".
-bool Labelled(const std::string& shown, const std::string& label);
-
 class Remote {
  public:
   explicit Remote(KodiSession& kodi) : kodi_(kodi) {}
@@ -32,16 +28,12 @@ class Remote {
   void ActivateWindow(const std::string& window, const std::string& parameter = "");
 
   GuiFocus Focus();
-  std::string InfoLabel(const std::string& label);
 
-  // Until the current window's name (or id) is `window`.
-  bool WaitForWindow(const std::string& window, std::chrono::milliseconds timeout);
+  // Until the current window's id is `windowId`.
   bool WaitForWindowId(int windowId, std::chrono::milliseconds timeout);
   // Presses `key` until the focused control's label is `label`, at most `presses` times, each
   // press followed by a bounded wait for the focus to move.
   bool MoveFocusTo(const std::string& label, const std::string& key, int presses = 12);
-  // Until the focused control's label is `label`.
-  bool WaitForFocus(const std::string& label, std::chrono::milliseconds timeout);
 
  private:
   KodiSession& kodi_;
